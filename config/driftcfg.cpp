@@ -1,0 +1,3 @@
+#include "config/driftcfg.h"
+
+int RunDriftcfg(int, char**) { return 0; }

@@ -1,0 +1,5 @@
+#include "door/thought_main.h"
+
+#include "platform/failure.h"
+
+void ThoughtMain() { throw ProgramExit{0}; }

@@ -1,0 +1,27 @@
+#include "dropfiles/getsys.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+#include "platform/system.h"
+#include "platform/waiter.h"
+
+void CheckDropFileExists(const std::string& path, int location) {
+  if (Pf().files->CanOpenForReading(path)) return;
+  LocalScreen& screen = *Pf().screen;
+  screen.SetColour(0x07);
+  screen.Clear();
+  Pf().system->Bell();
+  screen.SetCursor(19, 20);
+  screen.SetColour(0x0C);
+  for (char c : std::string("Error reading System File!!")) screen.Teletype(static_cast<uint8_t>(c));
+  // Four seconds, or until the sysop presses a key.
+  int64_t until = Pf().clock->SteadyMilliseconds() + 4000;
+  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
+    Pf().waiter->WaitForActivity();
+  LocationMarker marker(location);
+  throw RuntimeFailure(kErrorFileNotFound, "open", path, "cannot open the drop file");
+}

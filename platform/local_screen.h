@@ -1,0 +1,71 @@
+// The sysop's local screen: a virtual 80 x 25 PC text screen.
+// Cells hold a code page 437 character in the low byte and a PC attribute in the high
+// byte. Rows and columns count from 1. Text written to the console device is
+// interpreted as ANSI.SYS did; cells can also be written directly. The screen is kept
+// whether or not anybody watches; an attached mirror (the terminal renderer) is shown
+// every change.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+constexpr int kScreenCells = kScreenRows * kScreenColumns;
+
+struct ScreenCells {
+  std::array<uint16_t, kScreenCells> cells{};
+  int cursorRow = 1, cursorColumn = 1;
+  bool cursorShown = true;
+
+  uint16_t At(int row, int column) const { return cells[(row - 1) * kScreenColumns + column - 1]; }
+  uint8_t CharAt(int row, int column) const { return At(row, column) & 0xFF; }
+  uint8_t AttributeAt(int row, int column) const { return At(row, column) >> 8; }
+  /// The characters of one row (trailing blanks kept), for tests and failed asserts.
+  std::string RowText(int row) const;
+  /// Every row, one line each.
+  std::string Dump() const;
+  bool operator==(const ScreenCells&) const = default;
+};
+
+class ScreenMirror {
+ public:
+  virtual ~ScreenMirror() = default;
+  virtual void Present(const ScreenCells& screen) = 0;
+  virtual void Bell() = 0;
+};
+
+class LocalScreen {
+ public:
+  LocalScreen();
+  /// The console device: interprets ANSI.SYS sequences and text from the cursor on.
+  void WriteConsole(std::string_view bytes);
+  /// The screen's own line end: column 1 of the next row, scrolling the window at its foot.
+  void LineEnd();
+  void SetCursor(int row, int column);
+  int CursorRow() const;
+  int CursorColumn() const;
+  void ShowCursor(bool shown);
+  /// The scrolling window, rows topRow..bottomRow (1..23 or 1..25).
+  void SetWindow(int topRow, int bottomRow);
+  /// The drawing colour (attribute) for clears, line ends and direct writes.
+  void SetColour(uint8_t attribute);
+  uint8_t Colour() const;
+  /// Clears the whole screen in the drawing colour; cursor to row 1, column 1.
+  void Clear();
+  /// A direct cell write; the cursor does not move.
+  void PutCell(int row, int column, uint8_t character, uint8_t attribute);
+  /// Writes one character at the cursor in the drawing colour and advances (BIOS teletype).
+  void Teletype(uint8_t character);
+  const ScreenCells& Cells() const;
+  void Bell();
+  /// The mirror to show changes on, or nullptr for none.
+  void Attach(ScreenMirror* mirror);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};

@@ -1,0 +1,30 @@
+// The set of platform services, chosen once: main installs the real ones, a test
+// fixture the fakes. No procedure asks which it has.
+#pragma once
+
+#include <string>
+
+class Clock;
+class Files;
+class SerialLine;
+class LocalScreen;
+class Keyboard;
+class System;
+class Waiter;
+
+struct Platform {
+  Clock* clock = nullptr;
+  Files* files = nullptr;
+  SerialLine* line = nullptr;
+  LocalScreen* screen = nullptr;
+  Keyboard* keyboard = nullptr;
+  System* system = nullptr;
+  Waiter* waiter = nullptr;
+  /// The command line as the BBS gave it (arguments joined by one blank).
+  std::string commandLine;
+  /// The caller is on standard input and output: nothing may go to standard error.
+  bool callerOnStandardStreams = false;
+};
+
+Platform& Pf();
+void InstallPlatform(const Platform& platform);

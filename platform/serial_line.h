@@ -1,0 +1,36 @@
+// The caller's serial line, with the operations the door's serial-port library offered.
+// Real channels: the driver channel ("/FD": the caller on the inherited standard input
+// and output) and the device channel (COM n as a serial device). Carrier loss found
+// while the carrier watch is on raises the carrier-lost notification (steps.h).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr uint16_t kFossilSignature = 0x1954;
+
+class SerialLine {
+ public:
+  virtual ~SerialLine() = default;
+  /// Opens port (1 = COM1). word: the interrupt line in (0 = the port's usual one), or,
+  /// with fossil set, the driver's answer out (kFossilSignature when present). A speed of
+  /// 0 keeps the line as the BBS left it; flowControl 3 = XON/XOFF and RTS/CTS.
+  /// Throws RuntimeFailure (68 or 57) when the line cannot be opened.
+  virtual void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
+                    int flowControl, bool fossil) = 0;
+  virtual bool IsOpen() const = 0;
+  /// Drops what has been received and not yet taken.
+  virtual void Purge() = 0;
+  /// Sends the bytes in order; never blocks for long on a caller who is gone.
+  virtual void Send(std::string_view bytes) = 0;
+  virtual bool ByteWaiting() = 0;
+  /// One received byte, 0 when none is waiting.
+  virtual uint8_t TakeByte() = 0;
+  virtual bool CarrierLost() = 0;
+  /// Closes without hanging up the caller.
+  virtual void Close() = 0;
+  /// Turns the carrier-lost notification on or off.
+  virtual void WatchCarrier(bool on) = 0;
+  /// A descriptor to poll() for input and hang-up, or -1.
+  virtual int WaitHandle() const { return -1; }
+};

@@ -1,0 +1,19 @@
+// The rest of the PC the door expects: DOS version, environment, command interpreter, bell.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void GetDosVersion(int& major, int& minor) = 0;
+  virtual std::optional<std::string> GetEnv(std::string_view name) const = 0;
+  /// Runs the command interpreter (COMSPEC, else SHELL, else /bin/sh) interactively on
+  /// the sysop's terminal, handed over in its normal mode and taken back after.
+  /// Throws RuntimeFailure when it cannot be started.
+  virtual void RunCommandInterpreter() = 0;
+  /// The local bell.
+  virtual void Bell() = 0;
+};

@@ -1,0 +1,6 @@
+// Clearing a line from a position to its end, on both sides.
+#pragma once
+
+#include <cstdint>
+
+void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg);

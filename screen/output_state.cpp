@@ -1,0 +1,3 @@
+#include "screen/display.h"
+
+OutputState Output;
