@@ -50,3 +50,15 @@ TEST(FakeSerialLine, SendAfterCarrierDropRaisesNotificationWhenWatched) {
   EXPECT_TRUE(CarrierLostRaised());
   ClearCarrierLost();
 }
+
+#include "platform/fake_files.h"
+#include "platform/failure.h"
+
+TEST(FakeFiles, LineEndsAndCaseInsensitiveNames) {
+  FakeFiles files;
+  files.Put("Drift.dat", "a\r\nb\nc\rd\r\n\r\n");
+  auto in = files.OpenInput("DRIFT.DAT");
+  for (const char* expected : {"a", "b", "c", "d", ""}) EXPECT_EQ(expected, in->ReadLine());
+  EXPECT_TRUE(in->AtEnd());
+  EXPECT_THROW(in->ReadLine(), RuntimeFailure);
+}

@@ -1,0 +1,16 @@
+#include "dropfiles/caller_record.h"
+#include "framework/input.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "platform/steps.h"
+
+void RefreshStatus() {
+  {
+    LocationMarker marker(22222);
+    UpdateSessionTimes();
+  }
+  if (Caller.LocalDisplayOn != 0 && Console.StatusLineOff == 0) {
+    LocationMarker marker(22223);
+    PaintStatusLine();
+  }
+}
