@@ -9,12 +9,14 @@
 #include "platform/steps.h"
 
 namespace {
-constexpr int64_t kSliceMs = 250;
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSecond = 1000000000;
+constexpr int64_t kSliceNs = 250 * kNsPerMs;
 
-int64_t MonotonicMs() {
+int64_t MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+  return int64_t{now.tv_sec} * kNsPerSecond + now.tv_nsec;
 }
 }  // namespace
 
@@ -32,20 +34,20 @@ LocalDateTime PosixClock::Now() const {
   t.minute = local.tm_min;
   // A leap second reads as the last second of its minute.
   t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+  t.millisecond = static_cast<int>(now.tv_nsec / kNsPerMs);
   return t;
 }
 
-int64_t PosixClock::SteadyMilliseconds() const { return MonotonicMs(); }
+int64_t PosixClock::SteadyMilliseconds() const { return MonotonicNs() / kNsPerMs; }
 
 void PosixClock::Sleep(int milliseconds) {
   if (milliseconds <= 0) return;
-  const int64_t deadline = MonotonicMs() + milliseconds;
+  const int64_t deadline = MonotonicNs() + milliseconds * kNsPerMs;
   while (!CarrierLostRaised()) {
-    int64_t left = deadline - MonotonicMs();
+    int64_t left = deadline - MonotonicNs();
     if (left <= 0) return;
-    if (left > kSliceMs) left = kSliceMs;
-    timespec slice{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
+    if (left > kSliceNs) left = kSliceNs;
+    timespec slice{static_cast<time_t>(left / kNsPerSecond), static_cast<long>(left % kNsPerSecond)};
     // EINTR: a signal came; the loop looks at the notification and sleeps on.
     nanosleep(&slice, nullptr);
   }

@@ -60,6 +60,11 @@ pid_t SpawnOnTerminal(const std::string& program, int terminal) {
   posix_spawnattr_init(&attributes);
   for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
     posix_spawn_file_actions_adddup2(&actions, terminal, stream);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  // Nothing else of the door's: a shell, or a job left running from it, must never hold
+  // the caller's line open.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
   sigset_t all, none;
   sigfillset(&all);
   sigdelset(&all, SIGKILL);

@@ -64,13 +64,16 @@ class PosixSystemTest : public ::testing::Test {
 
 TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
   std::string marker = dir / "marker";
+  int inherited = dup(terminal);  // without close-on-exec, as the caller's line may be
   WriteScript(dir / "shell.sh",
               "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
               "echo \"args $#\" > " + marker + "\n"
               "echo \"$streams\" >> " + marker + "\n"
+              "[ -e /proc/$$/fd/" + std::to_string(inherited) + " ] && echo \"fd leaked\" >> " + marker + "\n"
               "grep -E '^Sig(Ign|Blk)' /proc/$$/status >> " + marker + "\n");
   PosixSystem system = Make({{"COMSPEC", dir / "shell.sh"}, {"SHELL", "/nonexistent"}}, terminal);
   system.RunCommandInterpreter();
+  close(inherited);
 
   EXPECT_EQ((std::vector<std::string>{"before", "after"}), hooks);
   std::istringstream report(Read(marker));
@@ -84,6 +87,7 @@ TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
   // Neither SIGINT (bit 1) nor SIGQUIT (bit 2) ignored or blocked in the shell, though
   // the door ignores both while it waits.
   while (std::getline(report, line)) {
+    ASSERT_EQ(0u, line.find("Sig")) << line;
     unsigned long long bits = std::stoull(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
     EXPECT_EQ(0u, bits & 0x6) << line;
   }
