@@ -65,12 +65,15 @@ class PosixSystemTest : public ::testing::Test {
 TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
   std::string marker = dir / "marker";
   int inherited = dup(terminal);  // without close-on-exec, as the caller's line may be
+  // Builtins only for the signal lines, read before the shell first forks: while it
+  // forks or waits the shell blocks signals of its own.
   WriteScript(dir / "shell.sh",
+              "while read -r l; do case $l in Sig[IB]*) echo \"$l\" >> " + marker + ".signals;; esac;"
+              " done < /proc/$$/status\n"
               "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
               "echo \"args $#\" > " + marker + "\n"
               "echo \"$streams\" >> " + marker + "\n"
-              "[ -e /proc/$$/fd/" + std::to_string(inherited) + " ] && echo \"fd leaked\" >> " + marker + "\n"
-              "grep -E '^Sig(Ign|Blk)' /proc/$$/status >> " + marker + "\n");
+              "[ -e /proc/$$/fd/" + std::to_string(inherited) + " ] && echo \"fd leaked\" >> " + marker + "\n");
   PosixSystem system = Make({{"COMSPEC", dir / "shell.sh"}, {"SHELL", "/nonexistent"}}, terminal);
   system.RunCommandInterpreter();
   close(inherited);
@@ -84,13 +87,17 @@ TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
     std::getline(report, line);
     EXPECT_EQ("/dev/null", line) << "stream " << stream;
   }
+  EXPECT_FALSE(std::getline(report, line)) << line;  // no "fd leaked"
   // Neither SIGINT (bit 1) nor SIGQUIT (bit 2) ignored or blocked in the shell, though
   // the door ignores both while it waits.
-  while (std::getline(report, line)) {
-    ASSERT_EQ(0u, line.find("Sig")) << line;
+  std::istringstream signals(Read(marker + ".signals"));
+  int signalLines = 0;
+  while (std::getline(signals, line)) {
+    ++signalLines;
     unsigned long long bits = std::stoull(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
     EXPECT_EQ(0u, bits & 0x6) << line;
   }
+  EXPECT_EQ(2, signalLines);
   struct sigaction now{};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(SIG_DFL, now.sa_handler);  // restored after the wait
