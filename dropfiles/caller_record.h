@@ -45,6 +45,7 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
   std::string LastFileScanDate;
   std::string LogonTimeText;  // "HH:MM"
   int16_t LogonMinutes = 0;
+  int16_t MsgsLeft = 0;  // count of messages left (DOOR.SYS and USERS.SYS)
 
   // Line and terminal.
   int16_t ComPort = 0;
