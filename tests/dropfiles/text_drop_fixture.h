@@ -70,6 +70,29 @@ class TextDropTest : public ::testing::Test {
     Caller.MinutesUsed = minutesUsed;
   }
 
+  /// A missing file stops the reader with error 53 at its location number.
+  void ExpectMissingFileFails(void (*reader)(), const std::string& path, int location) {
+    Caller.DropFilePath = path;
+    std::optional<RuntimeFailure> failure = FailureOf(reader);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(kErrorFileNotFound, failure->errorNumber());
+    EXPECT_EQ(location, failure->location());
+  }
+
+  /// A write that fails (disk full, access denied) is a failure at the writer's
+  /// location number, and the old file stays as it was.
+  void ExpectFailedWriteKeepsFile(void (*writer)(), int location) {
+    const std::string before = files_.Get(Caller.DropFilePath);
+    for (int errorNumber : {kErrorDiskFull, kErrorPermissionDenied}) {
+      files_.FailWrites(Caller.DropFilePath, errorNumber);
+      std::optional<RuntimeFailure> failure = FailureOf(writer);
+      ASSERT_TRUE(failure.has_value());
+      EXPECT_EQ(errorNumber, failure->errorNumber());
+      EXPECT_EQ(location, failure->location());
+      EXPECT_EQ(before, files_.Get(Caller.DropFilePath));
+    }
+  }
+
   FakeClock clock_;
   FakeSerialLine line_;
   FakeKeyboard keyboard_;
@@ -79,26 +102,3 @@ class TextDropTest : public ::testing::Test {
   LocalScreen screen_;
 };
 
-/// A missing file stops the reader with error 53 at its location number.
-#define EXPECT_MISSING_FILE_FAILS(reader, path, location)      \
-  do {                                                          \
-    Caller.DropFilePath = path;                                 \
-    std::optional<RuntimeFailure> failure = FailureOf(reader);  \
-    ASSERT_TRUE(failure.has_value());                           \
-    EXPECT_EQ(kErrorFileNotFound, failure->errorNumber());      \
-    EXPECT_EQ(location, failure->location());                   \
-  } while (0)
-
-/// A write that fails (disk full) is a failure at the writer's location; the old file stays.
-#define EXPECT_FAILED_WRITE_KEEPS_FILE(writer, location)                            \
-  do {                                                                              \
-    const std::string before = files_.Get(Caller.DropFilePath);                     \
-    for (int errorNumber : {kErrorDiskFull, kErrorPermissionDenied}) {              \
-      files_.FailWrites(Caller.DropFilePath, errorNumber);                          \
-      std::optional<RuntimeFailure> failure = FailureOf(writer);                    \
-      ASSERT_TRUE(failure.has_value());                                             \
-      EXPECT_EQ(errorNumber, failure->errorNumber());                               \
-      EXPECT_EQ(location, failure->location());                                     \
-      EXPECT_EQ(before, files_.Get(Caller.DropFilePath));                           \
-    }                                                                               \
-  } while (0)
