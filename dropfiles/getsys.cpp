@@ -5,7 +5,6 @@
 #include "dropfiles/getsys.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/text_rules.h"
@@ -264,9 +263,7 @@ void ReadChainTxt() {
   int64_t logonSeconds = LeadingNumber(line[24]);
   if (!line[24].empty() && logonSeconds >= 0 && logonSeconds < 86400) {
     int minutes = static_cast<int>(logonSeconds / 60);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
-    Caller.LogonTimeText = text;
+    Caller.LogonTimeText = TimeText(minutes / 60, minutes % 60);
     Caller.LogonMinutes = static_cast<int16_t>(minutes);
   } else {
     SetLogonTimeFromClock();

@@ -107,16 +107,20 @@ int16_t MinutesOfTimeText(std::string_view text) {
   return ClampToInt16(int64_t{Int16Of(LeftOf(text, 2))} * 60 + Int16Of(RightOf(text, 2)));
 }
 
+std::string TimeText(int hour, int minute) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+  return text;
+}
+
 std::string CurrentTimeText() {
   LocalDateTime now = Pf().clock->Now();
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
-  return text;
+  return TimeText(now.hour, now.minute);
 }
 
 std::string TodayDateText() {
   LocalDateTime now = Pf().clock->Now();
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%02d-%02d-%02d", now.month, now.day, now.year % 100);
   return text;
 }

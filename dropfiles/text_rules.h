@@ -64,6 +64,8 @@ bool IsComPortInRange(int16_t port);
 /// Minutes since midnight of an "HH:MM" text: number of its first two characters times
 /// 60 plus number of its last two.
 int16_t MinutesOfTimeText(std::string_view text);
+/// "HH:MM", two digits each.
+std::string TimeText(int hour, int minute);
 /// The clock's time of day "HH:MM" and date "MM-DD-YY", two digits each.
 std::string CurrentTimeText();
 std::string TodayDateText();
