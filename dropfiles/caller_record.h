@@ -46,7 +46,6 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
   int16_t MsgsLeft = 0;  // messages left; DOOR.SYS and USERS.SYS both carry it
   std::string LogonTimeText;  // "HH:MM"
   int16_t LogonMinutes = 0;
-  int16_t MsgsLeft = 0;  // count of messages left (DOOR.SYS and USERS.SYS)
 
   // Line and terminal.
   int16_t ComPort = 0;

@@ -32,27 +32,10 @@ std::string Middle(std::string_view text, size_t start, size_t count) {
   return std::string(text.substr(start - 1, count));
 }
 
-// The number with which a short date piece begins: blanks skipped, a sign, digits.
-int LeadingNumber(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size() && text[at] == ' ') ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-  int value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') value = value * 10 + (text[at++] - '0');
-  return negative ? -value : value;
-}
 }  // namespace
 
 std::string FieldBytes(const std::string& record, RecordField field) {
   return record.substr(std::min(field.offset, record.size()), InsideWidth(record, field.offset, field.width));
-}
-
-std::string TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 std::string FieldText(const std::string& record, RecordField field) {
@@ -104,9 +87,9 @@ std::string YymmddFromCallDate(std::string_view mmddyy) {
 
 uint16_t DayNumberOf(std::string_view yymmdd) {
   static constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  int year = LeadingNumber(Middle(yymmdd, 1, 2));
-  int month = LeadingNumber(Middle(yymmdd, 3, 2));
-  int day = LeadingNumber(Middle(yymmdd, 5, 2));
+  int year = ClampToInt16(LeadingNumber(Middle(yymmdd, 1, 2)));
+  int month = ClampToInt16(LeadingNumber(Middle(yymmdd, 3, 2)));
+  int day = ClampToInt16(LeadingNumber(Middle(yymmdd, 5, 2)));
   int number = year * 36525 / 100 + day;
   if (month >= 1 && month <= 12) number += kDaysBeforeMonth[month - 1];
   return static_cast<uint16_t>(number & 0xFFFF);

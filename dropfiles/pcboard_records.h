@@ -4,6 +4,8 @@
 // Every accessor stays inside the record it is given.
 #pragma once
 
+#include "dropfiles/text_rules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -92,8 +94,6 @@ constexpr size_t kMsgsLeft = 254;       // int32, kept as its low 16 bits
 
 /// The field's bytes as they stand.
 std::string FieldBytes(const std::string& record, RecordField field);
-/// Text without blanks at either end (blanks only; other bytes stay).
-std::string TrimBlanks(std::string_view text);
 /// FieldBytes, trimmed of blanks.
 std::string FieldText(const std::string& record, RecordField field);
 /// FieldBytes with every byte 0 made a blank, then trimmed.
