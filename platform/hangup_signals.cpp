@@ -1,3 +1,4 @@
+// The hang-up signal handlers: flags only, so they are safe at any point of the door.
 #include "platform/hangup_signals.h"
 
 #include <csignal>

@@ -1,3 +1,5 @@
+// Descriptor I/O for the caller's line: poll() before every read and write, nothing
+// ever waits without a bound, and every way a caller can vanish ends in MarkLost().
 #include "platform/line_io.h"
 
 #include <fcntl.h>
