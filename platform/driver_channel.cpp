@@ -80,9 +80,10 @@ void DriverChannel::Open(int, uint16_t& word, int, int, int32_t, int, bool fossi
       io_.Attach(-1, -1, false);
     }
     attached_ = true;
+    io_.Purge();
   }
+  // A reopen (the idle reset) keeps what the caller typed meanwhile.
   if (usable) MakeTerminalRaw();
-  io_.Purge();
   if (telnet_ && usable && !openingSent_) {
     openingSent_ = true;
     io_.SendVerbatim(kTelnetOpening);

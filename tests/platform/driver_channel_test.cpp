@@ -279,3 +279,19 @@ TEST_F(DriverChannelTest, TelnetCommandsAreTakenOutAnd255Doubled) {
   EXPECT_EQ("z", ReadFromPeer(t.peerRead, 1));
   EXPECT_TRUE(PeerHasNothing(t.peerRead));
 }
+
+TEST_F(DriverChannelTest, IdleResetKeepsWhatTheCallerTypedMeanwhile) {
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(Name(kind));
+    Transport t(kind);
+    DriverChannel line(t.lineIn, t.lineOut, false);
+    OpenFossil(line);
+    WriteToPeer(t.peerWrite, "ab");
+    EXPECT_EQ("a", TakeFromLine(line, 1));
+    line.Close();
+    WriteToPeer(t.peerWrite, "cd");
+    OpenFossil(line);
+    EXPECT_EQ("bcd", TakeFromLine(line, 3));
+    line.Restore();
+  }
+}
