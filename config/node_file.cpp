@@ -113,6 +113,8 @@ void NodeFile::Create(std::string_view shownName, const std::string& hostPath) {
   hostPath_ = hostPath;
   linesWritten_ = 0;
   fileLength_ = 0;
+  // A NUL would end the name early and open another file than the one shown.
+  if (hostPath.find('\0') != std::string::npos) Fail("create", EINVAL);
   int fd;
   do {
     fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

@@ -100,6 +100,7 @@ TEST_F(NodeFileTest, ReportsFilesThatCannotBeCreatedOrWritten) {
        "cannot create \"C:\\NOWHERE\\DRIFT10.CFG\" (as "},
       {"dir", root_ + "/dir", "Is a directory"},
       {std::string(300, 'X'), root_ + "/" + std::string(300, 'X'), "File name too long"},
+      {std::string("A\0B", 3), root_ + "/" + std::string("A\0B", 3), "cannot create \"A?B\" (as "},
   };
   for (const Case& c : kCases) {
     NodeFile file;
@@ -110,6 +111,7 @@ TEST_F(NodeFileTest, ReportsFilesThatCannotBeCreatedOrWritten) {
       EXPECT_NE(std::string::npos, std::string(failure.what()).find(c.message)) << failure.what();
     }
   }
+  EXPECT_FALSE(fs::exists(root_ + "/A"));
   NodeFile full;
   full.Create("/dev/full", "/dev/full");
   try {
