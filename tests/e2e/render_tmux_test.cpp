@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +75,19 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Whether an SGR sequence before the first text on line sets parameter.
+bool SgrBefore(const std::string& line, const std::string& parameter, const std::string& text) {
+  size_t end = line.find(text);
+  for (size_t at = line.find("\x1b["); at < end; at = line.find("\x1b[", at + 1)) {
+    size_t final = line.find('m', at);
+    std::istringstream parameters(line.substr(at + 2, final - at - 2));
+    for (std::string p; std::getline(parameters, p, ';');) {
+      if (p == parameter) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
@@ -104,9 +116,10 @@ TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
   // The box in bright yellow on blue, "door" blinking: colours as the terminal holds them.
   std::vector<std::string> coloured = Lines(tmux.Run({"capture-pane", "-p", "-e", "-t", "demo"}));
   ASSERT_EQ(25u, coloured.size());
-  EXPECT_TRUE(std::regex_search(coloured[4], std::regex("\x1b\\[([0-9;]*;)?93[;m].*\u2554"))) << coloured[4];
-  EXPECT_TRUE(std::regex_search(coloured[4], std::regex("\x1b\\[([0-9;]*;)?44[;m].*\u2554"))) << coloured[4];
-  EXPECT_TRUE(std::regex_search(coloured[6], std::regex("\x1b\\[([0-9;]*;)?5[;m].*door"))) << coloured[6];
+  EXPECT_TRUE(SgrBefore(coloured[4], "93", "\u2554")) << coloured[4];
+  EXPECT_TRUE(SgrBefore(coloured[4], "44", "\u2554")) << coloured[4];
+  EXPECT_TRUE(SgrBefore(coloured[6], "5", "door")) << coloured[6];
+  EXPECT_FALSE(SgrBefore(coloured[6], "5", "Drift")) << coloured[6];
 
   const std::pair<const char*, const char*> kKeys[] = {
       {"Up", "Key 4800"}, {"F10", "Key 4400"}, {"Home", "Key 4700"}, {"M-x", "Key 2D00"},
