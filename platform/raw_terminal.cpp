@@ -5,9 +5,9 @@
 // door stays ignored, and anyone else's handler stays theirs.
 #include "platform/raw_terminal.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cerrno>
 
 #include <termios.h>
 #include <unistd.h>
