@@ -1,5 +1,148 @@
+// The thought exchange: the last caller's thought, the question, two new lines, goodbye.
+// The new thought replaces DRIFT.DAT whole, and only once both lines are in, so a
+// session that ends in between keeps the old thought and no reader ever sees half a file.
 #include "door/thought_main.h"
 
-#include "platform/failure.h"
+#include <string>
 
-void ThoughtMain() { throw ProgramExit{0}; }
+#include "dropfiles/caller_record.h"
+#include "framework/input.h"
+#include "framework/node_config.h"
+#include "framework/session_end.h"
+#include "framework/startup.h"
+#include "framework/state.h"
+#include "platform/files.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "screen/display.h"
+
+namespace {
+
+const std::string kH = "\xCD";  // double horizontal line
+
+std::string Frame(const char* left, const char* right, int width) {
+  std::string line = left;
+  for (int i = 0; i < width - 2; ++i) line += kH;
+  return line + right;
+}
+std::string Top(int width) { return Frame("\xC9", "\xBB", width); }
+std::string Bottom(int width) { return Frame("\xC8", "\xBC", width); }
+
+// A text between two vertical lines, centred in width - 2 columns.
+std::string Centred(const std::string& text, int width) {
+  int inner = width - 2;
+  int left = (inner - static_cast<int>(text.size())) / 2;
+  return "\xBA" + std::string(left, ' ') + text + std::string(inner - left - text.size(), ' ') + "\xBA";
+}
+
+void Show(const std::string& text, int16_t fg, int16_t bg, int16_t row, int16_t column) {
+  DisplayText(text, fg, bg, 0, 0, row, column, 0, 1, 0, 0);
+}
+
+struct StoredThought {
+  std::string Author, Line1, Line2;
+};
+
+StoredThought ReadThought() {
+  auto in = Pf().files->OpenInput("Drift.dat");
+  StoredThought thought;
+  thought.Author = in->ReadLine();
+  thought.Line1 = in->ReadLine();
+  thought.Line2 = in->ReadLine();
+  return thought;
+}
+
+void PaintThoughtScreen(const StoredThought& thought) {
+  Show(Top(63), 0, 7, 2, 5);
+  Show("\xBA           Driftletter  Version 1.0                          \xBA", 0, 7, 3, 5);
+  Show(Centred("Copyright (C) 2026 The Driftletter Makers", 63), 0, 7, 4, 5);
+  Show(Centred("Free for every BBS and every caller", 63), 0, 7, 5, 5);
+  Show(Bottom(63), 0, 7, 6, 5);
+  Show("Just A Thought From " + thought.Author + "!", 3, 0, 10, 8);
+  Show(thought.Line1, 9, 0, 13, 9);
+  Show(thought.Line2, 9, 0, 14, 10);
+  Show(Top(40), 15, 4, 19, 1);
+  Show("\xBA Do You Want To leave A Thought [Y/N] \xBA", 15, 4, 20, 1);
+  Show(Bottom(40), 15, 4, 21, 1);
+}
+
+// Clears rows 1 to 23 of the local screen only; the caller keeps the thought screen.
+void ClearLocalTextArea() {
+  if (Caller.LocalDisplayOn == 0) return;
+  LocalScreen& screen = *Pf().screen;
+  for (int row = 1; row <= 23; ++row)
+    for (int column = 1; column <= 80; ++column) screen.PutCell(row, column, ' ', 0x07);
+  screen.SetCursor(1, 1);
+}
+
+void EntryBox(const char* middle) {
+  Show(Top(54), 15, 2, 2, 1);
+  Show(middle, 15, 2, 3, 1);
+  Show(Bottom(54), 15, 2, 4, 1);
+}
+
+void TakeThought() {
+  ClearLocalTextArea();
+  std::string content = Caller.UserFullName + "\r\n";
+  EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
+  GetInput(40, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
+  content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
+  ClearLocalTextArea();
+  EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
+  GetInput(0, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
+  content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
+  Pf().files->ReplaceWhole("DRIFT.DAT", content);
+
+  ClearScreen(0);
+  DisplayText(Top(32), 15, 6, 0, 0, 2, 1, 0, 1, 0, 0);
+  DisplayText("\xBA Your Message Is Being Saved! \xBA", 15, 6, 0, 0, 3, 1, 0, 1, 0, 0);
+  DisplayText(Bottom(32), 15, 6, 0, 0, 4, 1, 0, 1, 0, 0);
+  WaitSeconds(1);
+}
+
+void Farewell() {
+  ClearScreen(0);
+  const char* lines[] = {
+      nullptr,
+      "\xBA          Thank Your For Using              \xBA",
+      "\xBA       Driftletter V1.0                     \xBA",
+      "\xBA       (C) 2026 The Driftletter Makers      \xBA",
+      nullptr,
+  };
+  for (int i = 0; i < 5; ++i) {
+    std::string text = lines[i] != nullptr ? lines[i] : (i == 0 ? Top(46) : Bottom(46));
+    DisplayText(text, 15, 1, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
+  }
+  WaitSeconds(1);
+  ClearScreen(0);
+  EndSession("N");
+}
+
+void RunThoughtFlow() {
+  Console.StatusLineOff = -1;
+  ClearScreen(0);
+  if (Caller.AnsiOn == 0) {
+    ClearScreen(0);
+    EndSession("Y");
+  }
+  StoredThought thought = ReadThought();
+  ClearScreen(0);
+  PaintThoughtScreen(thought);
+  GetInput(1, 75, 6, 0, 1, "", 1, 0, 0, 0, 0);
+  const std::string& answer = Input.InputResult;
+  bool declines = answer.empty() || answer == "N" || answer == "n";
+  if (!declines) TakeThought();
+  Farewell();
+}
+
+}  // namespace
+
+void ThoughtMain() {
+  Session.DoorName = "HARBORBELL";
+  Session.DoorVersion = "1.0";
+  DoorStartup();
+  CloseNodeConfig();
+  DetectAnsi();
+  RunThoughtFlow();
+  EndSession("N");  // not reached: the flow always ends the session
+}

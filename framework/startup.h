@@ -8,3 +8,9 @@ void DetectAnsi();
 /// Waits count seconds doing nothing else.
 void WaitSeconds(int16_t count);
 void GetDosVersion(int16_t& major, int16_t& minor);
+
+/// Opens the serial port as start-up does (through the driver with "/FD"); a driver that
+/// does not answer ends the session with "Fossil driver not initialized!".
+void OpenSerialPort();
+/// Turns the carrier-lost notification on or off.
+void ArmCarrierWatch(bool on);

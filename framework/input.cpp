@@ -1,0 +1,269 @@
+// GetInput and the watchdogs that run on every pass of its wait loop.
+// Departures from the letter of the design, each mending a fault:
+// - idle and timeout differences are taken modulo one day, so a prompt entered just
+//   before midnight still times out;
+// - past 20 wrapped lines the two oldest are folded together, so no typed text is lost;
+// - when local and remote keys arrive in one pass, an extended local key is never
+//   appended to the answer (only characters 32..127 reach it);
+// - with the local display off, a backspace still moves the output position back.
+#include "framework/input.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "dropfiles/caller_record.h"
+#include "framework/session_end.h"
+#include "framework/startup.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/serial_line.h"
+#include "platform/steps.h"
+#include "platform/waiter.h"
+#include "screen/clreol.h"
+#include "screen/display.h"
+#include "screen/local_video.h"
+
+namespace {
+
+constexpr int32_t kSecondsPerDay = 86400;
+constexpr int32_t kKeyboardLimitSeconds = 300;
+constexpr size_t kMaxWrappedLines = 20;
+
+int32_t SecondsSince(int32_t earlier) {
+  int32_t difference = SecondsSinceMidnight() - earlier;
+  return difference < 0 ? difference + kSecondsPerDay : difference;
+}
+
+bool IsPrintable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
+bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 127; }
+
+void PlaceLocalCursor() { Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn); }
+
+// The lines an answer has wrapped off, for one GetInput call.
+struct WrappedLines {
+  std::vector<std::string> lines;
+  int length = 0;
+
+  void Add(std::string line) {
+    if (lines.size() == kMaxWrappedLines) {
+      lines[0] += lines[1];
+      lines.erase(lines.begin() + 1);
+    }
+    length += static_cast<int>(line.size());
+    lines.push_back(std::move(line));
+  }
+  std::string PullBack() {
+    std::string line = std::move(lines.back());
+    lines.pop_back();
+    length = 0;
+    for (const std::string& held : lines) length += static_cast<int>(held.size());
+    return line;
+  }
+};
+
+void Backspace(WrappedLines& wrapped, int startColumn) {
+  std::string& result = Input.InputResult;
+  if (!result.empty()) {
+    if (Caller.LocalDisplayOn != 0) {
+      LocalBackspace(Output.CurrentRow, Output.CurrentColumn);
+    } else if (Output.CurrentColumn > 1) {
+      --Output.CurrentColumn;
+    } else if (Output.CurrentRow > 1) {
+      --Output.CurrentRow;
+      Output.CurrentColumn = 80;
+    }
+    if (Caller.LocalMode == 0) Pf().line->Send("\b \b");
+    result.pop_back();
+    PlaceLocalCursor();
+    Pf().screen->ShowCursor(true);
+  }
+  if (result.empty() && !wrapped.lines.empty()) {
+    bool firstLine = wrapped.lines.size() == 1;
+    result = wrapped.PullBack();
+    Output.CurrentColumn = static_cast<int16_t>(result.size() + (firstLine ? startColumn : 1));
+    --Output.CurrentRow;
+    DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  }
+}
+
+void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
+  std::string& result = Input.InputResult;
+  if (Output.CurrentColumn < 80) return;
+  size_t space = result.rfind(' ');
+  if (space == std::string::npos) return;
+  int i = static_cast<int>(space) + 1;
+  std::string tail = result.substr(space + 1);
+  wrapped.Add(result.substr(0, space + 1));
+  Output.CurrentColumn = static_cast<int16_t>(Output.CurrentColumn - static_cast<int>(result.size()) + i);
+  Output.SkipCodeScanOnce = 1;
+  DisplayText(std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+              1, 0, 0, 0);
+  Output.SkipCodeScanOnce = 1;
+  DisplayText(tail, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  result = tail;
+}
+
+}  // namespace
+
+int32_t KeyCodeOf(const std::string& key) {
+  int32_t first = key.empty() ? 0 : static_cast<uint8_t>(key[0]);
+  int32_t second = key.size() < 2 ? 0 : static_cast<uint8_t>(key[1]);
+  return first + 256 * second;
+}
+
+void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t echoBg,
+              int16_t autoEnter, const std::string& prompt, int16_t promptFg, int16_t promptBg,
+              int16_t promptRow, int16_t promptColumn, int16_t echo) {
+  LocationMarker marker(9906);
+  Pf().screen->ShowCursor(true);
+  Input.InputResult.clear();
+  Input.LastKeyTime = SecondsSinceMidnight();
+  const int32_t entryTime = SecondsSinceMidnight();
+  WrappedLines wrapped;
+  bool refreshed = false;
+  const int startColumn = Output.CurrentColumn;
+  DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
+
+  for (bool firstPass = true;; firstPass = false) {
+    if (!firstPass) Pf().waiter->WaitForActivity();
+    BetweenSteps();
+    CheckSessionLimits(Input.LastKeyTime);
+    if (SecondsSinceMidnight() % 30 == 0) {
+      if (!refreshed) RefreshStatus();
+      refreshed = true;
+    } else {
+      refreshed = false;
+    }
+
+    std::string remoteKey;
+    if (Caller.LocalMode == 0) {
+      if (Pf().line->CarrierLost()) CarrierLost();
+      remoteKey = std::string(1, static_cast<char>(Pf().line->TakeByte()));
+      Input.LastKeyCode = static_cast<int16_t>(KeyCodeOf(remoteKey));
+    }
+    std::string localKey = Pf().keyboard->TakeKey();
+
+    bool complete = false;
+    if (remoteKey == "\b" || localKey == "\b") {
+      Backspace(wrapped, startColumn);
+    } else if (remoteKey == "\r" || localKey == "\r") {
+      complete = true;
+    } else if (IsPrintable(remoteKey) || IsPrintable(localKey)) {
+      if (!IsHigh(remoteKey) && !IsHigh(localKey)) {
+        Input.LastKeyTime = SecondsSinceMidnight();
+        Output.SkipCodeScanOnce = 1;
+        int length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
+        if (maxLength > 0 && autoEnter == 0 && length == maxLength) {
+          DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+        } else {
+          const std::string& key = IsPrintable(localKey) ? localKey : remoteKey;
+          if (echo == 1) DisplayText(key, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+          Output.SkipCodeScanOnce = 0;
+          Input.InputResult += key;
+          WordWrap(wrapped, echoFg, echoBg);
+          length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
+          complete = maxLength > 0 && autoEnter == 1 && length >= maxLength;
+        }
+      }
+    }
+
+    if (complete) {
+      if (Input.NoNewlineAfterInput == 1) {
+        Input.NoNewlineAfterInput = 0;
+      } else {
+        NewLines(1);
+      }
+      std::string whole;
+      for (const std::string& line : wrapped.lines) whole += line;
+      Input.InputResult = whole + Input.InputResult;
+      return;
+    }
+
+    if (!localKey.empty()) {
+      Input.LastKeyTime = SecondsSinceMidnight();
+      Input.LastKeyCode = static_cast<int16_t>(KeyCodeOf(localKey));
+      HandleSysopKey(KeyCodeOf(localKey));
+      if (Console.ChatActive == 1 && Input.InputResult == Output.Esc) return;
+    }
+
+    if (timeoutSeconds != 0 && SecondsSince(entryTime) > std::abs(timeoutSeconds)) {
+      Input.InputResult = "-1";
+      return;
+    }
+  }
+}
+
+void CheckSessionLimits(int32_t& lastKeyTime) {
+  LocationMarker marker(9908);
+  if (lastKeyTime < 1) lastKeyTime = SecondsSinceMidnight();
+  int32_t idle = SecondsSince(lastKeyTime);
+  if (idle > kKeyboardLimitSeconds) {
+    NewLines(2);
+    std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
+                       std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
+    DisplayText(text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    WaitSeconds(3);
+    EndSession("Y");
+  }
+  if (Caller.TimeLeftMinutes < 2) {
+    NewLines(1);
+    DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    EndSession("Y");
+  }
+  PlaceLocalCursor();
+  bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+  if (inWindow && (Caller.LocalMode == 0 || Caller.ConnectSpeed != "LOCAL")) ResetPort();
+}
+
+void ResetPort() {
+  ArmCarrierWatch(false);
+  Pf().line->Close();
+  WaitSeconds(2);
+  OpenSerialPort();
+  if (!Pf().line->CarrierLost()) {
+    ArmCarrierWatch(true);
+    Caller.LocalMode = 0;
+    return;
+  }
+  CarrierLost();
+}
+
+void CarrierLost() {
+  LocationMarker marker(9901);
+  Session.InCarrierLost = true;
+  if (Caller.LocalDisplayOn != 0) {
+    ClearScreen(0);
+    LocalScreen& screen = *Pf().screen;
+    screen.SetCursor(10, 20);
+    screen.WriteConsole(Output.Esc + "[1;31;40m" "Carrier lost ...");
+    screen.WriteConsole(Output.Esc + "[1;36;40m" " Loading " + Caller.BbsName);
+    screen.LineEnd();
+  }
+  EndSession("N");
+}
+
+void PressEnter() {
+  LocationMarker marker(9904);
+  if (Output.CurrentRow == 23) {
+    NewLines(1);
+  } else {
+    ClearToEndOfLine(23, 1, 0);
+  }
+  int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
+  if (Caller.AnsiOn != 0) {
+    DisplayText(" Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  } else {
+    if (Output.CurrentRow < 23) NewLines(1);
+    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  }
+  Input.NoNewlineAfterInput = 1;
+  GetInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  if (Caller.AnsiOn != 0) {
+    ClearToEndOfLine(23, 1, 0);
+    Output.CurrentRow = row;
+    Output.CurrentColumn = column;
+  }
+}

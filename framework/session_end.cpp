@@ -1,0 +1,178 @@
+// EndSession, LogFatalError and the error-text table.
+#include "framework/session_end.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/putsys.h"
+#include "framework/input.h"
+#include "framework/node_config.h"
+#include "framework/startup.h"
+#include "framework/state.h"
+#include "framework/text_util.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/serial_line.h"
+#include "platform/steps.h"
+#include "platform/system.h"
+#include "platform/waiter.h"
+#include "screen/display.h"
+#include "screen/local_video.h"
+
+namespace {
+
+struct ErrorEntry {
+  int number;
+  const char* text;
+};
+
+constexpr ErrorEntry kErrorTexts[] = {
+    {1, "NEXT without FOR"},       {2, "Syntax Error"},          {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},            {5, "Illegal Function Call"}, {6, "Overflow"},
+    {7, "Out of Memory"},          {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+    {11, "Division by Zero"},      {13, "Type Mismatch"},        {14, "Out of String Space"},
+    {24, "Device Timeout"},        {26, "FOR without NEXT"},     {29, "WHILE without WEND"},
+    {30, "WEND without WHILE"},    {50, "FIELD overflow"},       {52, "Bad File Number"},
+    {53, "File not found"},        {54, "Bad File Mode"},        {55, "File already OPEN"},
+    {57, "Device I/O Error"},      {58, "File Already Exists"},  {61, "Disk Full"},
+    {62, "Input Past End"},        {63, "Bad record number"},    {64, "Bad file name"},
+    {68, "Device unavailable"},    {70, "Permission denied"},    {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// A number as the log writes it: a leading blank (or the minus sign) and a trailing blank.
+std::string LogNumber(int value) {
+  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+}
+
+// (80 - length) / 2 rounded to the nearest whole number, halves to the even neighbour.
+int CentringPad(std::string text) {
+  if (text.size() > 78) text.resize(78);
+  return static_cast<int>(std::nearbyint((80.0 - static_cast<double>(text.size())) / 2.0));
+}
+
+void FarewellTexts() {
+  std::string bbsName = Trim(Caller.BbsName);
+  NewLines(1);
+  std::string thanks = "Thank you for using ^" + Session.DoorName + "^";
+  if (Caller.AnsiOn != 0) {
+    DisplayText(thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+  } else {
+    int pad = CentringPad("Thank YOU FOR USING " + Session.DoorName);
+    DisplayText(std::string(pad, ' ') + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+  }
+  NewLines(1);
+  std::string wait = "Please wait while |" + bbsName + "| reloads.";
+  if (Caller.AnsiOn != 0) {
+    DisplayText(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+  } else {
+    int pad = CentringPad("PLEASE WAIT WHILE " + bbsName + " RELOADS.");
+    DisplayText(std::string(pad, ' ') + wait, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  }
+  DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+void WaitSecondsOrKey(int seconds) {
+  int64_t until = Pf().clock->SteadyMilliseconds() + seconds * 1000;
+  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting() && !CarrierLostRaised())
+    Pf().waiter->WaitForActivity();
+}
+
+void ShowErrorBanner() {
+  LocalScreen& screen = *Pf().screen;
+  screen.SetColour(0x07);
+  screen.Clear();
+  Pf().system->Bell();
+  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+  screen.SetCursor(20, 20);
+}
+
+void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
+  LocalScreen& screen = *Pf().screen;
+  screen.SetColour(static_cast<uint8_t>(MakeAttribute(fg, bg)));
+  for (char c : text) screen.Teletype(static_cast<uint8_t>(c));
+}
+
+void WriteDropFile() {
+  switch (Caller.DropFileKind) {
+    case 1: return WritePcboardSys();
+    case 2: return WriteUsersSys();
+    case 3: return WriteDoorSys();
+    case 4: return WriteCallinfoBbs();
+    case 5: return;  // CHAIN.TXT is left as the BBS wrote it
+    case 6: return WriteDorinfo();
+    case 7: return WriteSfdoorsDat();
+    case 8: return WriteUserinfoDat();
+    case 9: return;  // so is GTUSER.BBS
+    case 10: return WriteTribbsSys();
+    default:
+      ShowErrorBanner();
+      Pf().screen->WriteConsole("Error writing System File!!");
+      WaitSeconds(4);
+  }
+}
+
+void ClosePort() {
+  if (Pf().line != nullptr && Pf().line->IsOpen()) Pf().line->Close();
+}
+
+}  // namespace
+
+const char* ErrorText(int errorNumber) {
+  for (const ErrorEntry& entry : kErrorTexts)
+    if (entry.number == errorNumber) return entry.text;
+  return "Undefined error";
+}
+
+void EndSession(const std::string& endKind) {
+  LocationMarker marker(9905);
+  CloseNodeConfig();
+  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+    Pf().screen->LineEnd();
+    Pf().screen->WriteConsole("Returning you to DOS");
+  } else {
+    if (ToUpperAscii(endKind) == "Y") FarewellTexts();
+    WriteDropFile();
+  }
+  if (Caller.LocalMode == 0) ClosePort();
+  CloseNodeConfig();
+  throw ProgramExit{0};
+}
+
+void LogFatalError(int16_t errorNumber, int16_t location) {
+  LocationMarker marker(9916);
+  Session.InCarrierLost = true;  // nothing is written back on this path, whatever the line does
+  try {
+    ShowErrorBanner();
+    WriteLocal(ErrorText(errorNumber), 28, 0);
+    WriteLocal("  Aborting.......", 15, 0);
+    Pf().screen->LineEnd();
+    WaitSecondsOrKey(2);
+  } catch (const RuntimeFailure&) {
+    // The screen is only the sysop's view; the log line below still matters.
+  }
+
+  LocalDateTime now = Pf().clock->Now();
+  std::string line = "Lintel: ERROR # " + LogNumber(errorNumber) + " in Line" + LogNumber(location) + " ON " +
+                     TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year) +
+                     " AT " + TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ":" +
+                     TwoDigits(now.second) + "\r\n";
+  try {
+    Pf().files->Append("LINTEL.ERR", line);
+  } catch (const RuntimeFailure& failure) {
+    // Under a BBS standard error may reach the caller, so only say it in a run of our own.
+    if (!Pf().callerOnStandardStreams)
+      std::fprintf(stderr, "driftdoor: the error log line was not written: %s\n", failure.what());
+  }
+  try {
+    ClosePort();
+  } catch (const RuntimeFailure&) {
+  }
+  CloseNodeConfig();
+  throw ProgramExit{0};
+}

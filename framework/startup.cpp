@@ -1,0 +1,254 @@
+// DoorStartup, DetectAnsi and the small timing and system procedures they share.
+#include "framework/startup.h"
+
+#include <memory>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/getsys.h"
+#include "framework/input.h"
+#include "framework/node_config.h"
+#include "framework/session_end.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "framework/text_util.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/serial_line.h"
+#include "platform/steps.h"
+#include "platform/system.h"
+#include "screen/display.h"
+#include "screen/local_video.h"
+
+namespace {
+
+void WriteLocalLine(const std::string& text) {
+  Pf().screen->WriteConsole(text);
+  Pf().screen->LineEnd();
+}
+
+void CheckDosVersion() {
+  int16_t major = 0, minor = 0;
+  GetDosVersion(major, minor);
+  if (major >= 3) return;
+  Pf().system->Bell();
+  Pf().screen->Clear();
+  Pf().screen->LineEnd();
+  Pf().screen->WriteConsole("This program requires the use of DOS 3.x and above!!");
+  Pf().system->Bell();
+  WaitSeconds(3);
+  EndSession("N");
+}
+
+// The number with which the two characters after position `at` begin, as the command
+// line's interrupt switches give it.
+int16_t SwitchNumber(const std::string& line, size_t at) {
+  return static_cast<int16_t>(LeadingNumber(line.substr(at + 1, 2)));
+}
+
+void TakeCommandLine() {
+  std::string line = ToUpperAscii(TrimLeft(Pf().commandLine));
+  Session.CommandLine = line;
+  size_t slash = line.find('/');
+  size_t star = line.find('*');
+  if (slash != std::string::npos || star != std::string::npos) {
+    if (line.find("%IRQ%") != std::string::npos) {
+      Session.IrqNumber = static_cast<int16_t>(LeadingNumber(Pf().system->GetEnv("IRQ").value_or("")));
+    } else {
+      Session.IrqNumber = SwitchNumber(line, slash != std::string::npos ? slash : star);
+    }
+  }
+  if (line.find("/FD") != std::string::npos) Session.UseFossil = -1;
+}
+
+[[noreturn]] void NoConfigurationFile() {
+  Pf().screen->Clear();
+  Pf().system->Bell();
+  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+  Pf().screen->SetCursor(20, 20);
+  Pf().screen->WriteConsole("No Configuration file has been specified!");
+  WaitSeconds(3);
+  throw ProgramExit{0};
+}
+
+[[noreturn]] void NoDropFileFamily() {
+  Pf().system->Bell();
+  Pf().screen->LineEnd();
+  WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
+  WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
+  WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  WaitSeconds(3);
+  throw ProgramExit{0};
+}
+
+bool EndsWith(const std::string& path, const char* name) {
+  std::string_view tail(name);
+  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void ReadGtuserNodeLines() {
+  int16_t values[2] = {0, 0};
+  for (int16_t& value : values) {
+    if (NodeConfigInput() != nullptr && !NodeConfigInput()->AtEnd())
+      value = ClampToInt16(LeadingNumber(NodeConfigInput()->ReadLine()));
+    if (value < 1) value = 1;
+  }
+  Caller.ComPort = values[0];
+  Caller.NodeNumber = values[1];
+}
+
+void ReadDropFile(LocationMarker& marker) {
+  const std::string& path = Caller.DropFilePath;
+  marker.Set(11);
+  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys();
+  marker.Set(12);
+  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys();
+  marker.Set(13);
+  if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys();
+  marker.Set(14);
+  if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs();
+  marker.Set(15);
+  if (EndsWith(path, "CHAIN.TXT")) return ReadChainTxt();
+  marker.Set(16);
+  if (path.substr(path.size() > 12 ? path.size() - 12 : 0).find("DORINFO") != std::string::npos)
+    return ReadDorinfo();
+  marker.Set(17);
+  if (EndsWith(path, "SFDOORS.DAT")) return ReadSfdoorsDat();
+  marker.Set(18);
+  if (EndsWith(path, "USERINFO.DAT")) {
+    std::string restored = path;
+    Caller.DropFilePath = restored.substr(0, restored.size() - 12) + "DOOR.SYS";
+    ReadDoorSys();
+    Caller.DropFilePath = restored;
+    return ReadUserinfoDat();
+  }
+  marker.Set(19);
+  if (EndsWith(path, "GTUSER.BBS")) {
+    ReadGtuserNodeLines();
+    return ReadGtuserBbs();
+  }
+  marker.Set(21);
+  if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys();
+  NoDropFileFamily();
+}
+
+void SetLocalDefaults() {
+  LocalDateTime now = Pf().clock->Now();
+  Caller.UserFullName = "SysOp";
+  Caller.UserFirstName = "SysOp";
+  Caller.TimeLeftAtStart = 999;
+  Caller.TimesOn = 1;
+  Caller.BbsName = "Local";
+  Caller.ComPort = 1;
+  Caller.NodeNumber = 1;
+  Caller.LocalMode = 1;
+  Caller.LocalDisplayOn = -1;
+  Caller.LogonTimeText = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+  Caller.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  Caller.LastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
+  Caller.ConnectSpeed = "LOCAL";
+  Caller.LockedSpeed = "LOCAL";
+  Caller.AnsiOn = -1;
+  Caller.ColourOn = -1;
+}
+
+[[noreturn]] void FossilMissing() {
+  ClearScreen(0);
+  DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+  WaitSeconds(5);
+  EndSession("Y");
+}
+
+}  // namespace
+
+void OpenSerialPort() {
+  if (Session.UseFossil != 0) {
+    Pf().line->Open(Caller.ComPort, Session.FossilAnswer, 0, 0, 0, 3, true);
+    if (Session.FossilAnswer != kFossilSignature) FossilMissing();
+  } else {
+    auto irq = static_cast<uint16_t>(Session.IrqNumber);
+    Pf().line->Open(Caller.ComPort, irq, 0, 0, 0, 3, false);
+  }
+}
+
+void ArmCarrierWatch(bool on) {
+  Session.CarrierWatchArmed = on;
+  Pf().line->WatchCarrier(on);
+}
+
+void DoorStartup() {
+  LocationMarker marker(9907);
+  CheckDosVersion();
+
+  LocalDateTime now = Pf().clock->Now();
+  Caller.SysopTimeAdjust = 0;
+  Output.CrLf = "\r\n";
+  Output.Esc = "\x1b";
+  Caller.DoorStartMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  Input.LastKeyTime = SecondsSinceMidnight();
+  Output.CurrentRow = 1;
+  Output.CurrentColumn = 1;
+
+  TakeCommandLine();
+  std::string fileName = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
+
+  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+    marker.Set(21);
+    SetLocalDefaults();
+  } else {
+    fileName = Trim(fileName);
+    if (fileName.empty()) NoConfigurationFile();
+    marker.Set(10);
+    ReadNodeConfig(fileName);
+    ReadDropFile(marker);
+    marker.Set(21);
+  }
+
+  if (Caller.UserFirstName.empty()) {
+    size_t blank = Caller.UserFullName.find(' ');
+    if (blank != std::string::npos) Caller.UserFirstName = Caller.UserFullName.substr(0, blank);
+  }
+  Caller.LocalMode = Caller.ConnectSpeed == "LOCAL" ? 1 : 0;
+  RefreshStatus();
+  Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
+  Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
+
+  if (Caller.LocalMode == 0) {
+    OpenSerialPort();
+    ArmCarrierWatch(true);
+  }
+}
+
+void DetectAnsi() {
+  LocationMarker marker(9903);
+  if (Caller.LocalMode == 1) {
+    Caller.AnsiOn = -1;
+    return;
+  }
+  SerialLine& line = *Pf().line;
+  line.Purge();
+  line.Send(" ");
+  line.Send(Output.Esc + "[6n");
+  WaitSeconds(2);
+  while (line.ByteWaiting()) {
+    if (line.TakeByte() == '[') {
+      Caller.AnsiOn = -1;
+      line.Purge();
+      break;
+    }
+  }
+}
+
+void WaitSeconds(int16_t count) {
+  // Each counted second is 18 ticks of the PC timer (18.2 a second): about 0.989 s.
+  if (count > 0) Pf().clock->Sleep(count * 989);
+}
+
+void GetDosVersion(int16_t& major, int16_t& minor) {
+  int reportedMajor = 0, reportedMinor = 0;
+  Pf().system->GetDosVersion(reportedMajor, reportedMinor);
+  major = static_cast<int16_t>(reportedMajor == 0 ? 1 : reportedMajor);
+  minor = static_cast<int16_t>(reportedMinor);
+}

@@ -1,0 +1,115 @@
+// GetInput's watchdogs with a remote caller on the fake line.
+#include <gtest/gtest.h>
+
+#include "dropfiles/caller_record.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/startup.h"
+#include "framework/state.h"
+#include "support/session_fixture.h"
+
+namespace {
+
+class WatchdogTest : public SessionTest {
+ protected:
+  WatchdogTest() {
+    Caller.LocalMode = 0;
+    Caller.ConnectSpeed = "2400";
+    Caller.AnsiOn = -1;
+    Caller.ColourOn = -1;
+    Caller.LocalDisplayOn = -1;
+    Caller.TimeLeftAtStart = 60;
+    Caller.BbsName = "Harbor BBS";
+    Session.DoorName = "HARBORBELL";
+    Caller.DropFileKind = 5;  // nothing to write back
+    Caller.DoorStartMinutes = 10 * 60 + 31;
+    Caller.LogonMinutes = 10 * 60 + 31;
+    UpdateSessionTimes();
+    uint16_t word = 0;
+    line.Open(1, word, 0, 0, 0, 3, false);
+    ArmCarrierWatch(true);
+  }
+  // GetInput as the door calls it, with the trap, as a whole program run.
+  int Answer(int16_t maxLength, int32_t timeoutSeconds) {
+    static int16_t length;
+    static int32_t timeout;
+    length = maxLength;
+    timeout = timeoutSeconds;
+    return RunWithErrorTrap([] {
+      GetInput(length, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      throw ProgramExit{42};  // the answer came back
+    });
+  }
+};
+
+TEST_F(WatchdogTest, KeyboardTimeoutAfterFiveMinutes) {
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_NE(std::string::npos, line.Sent().find("Keyboard timeout after 5.0 minutes . . .\x1b[0m\a"));
+  EXPECT_NE(std::string::npos, line.Sent().find("Thank you for using"));
+  EXPECT_GE(Now(), 301 * 1000);
+  EXPECT_LT(Now(), 320 * 1000);
+}
+
+TEST_F(WatchdogTest, KeyboardTimeoutAcrossMidnight) {
+  SetTime(23, 58, 0);
+  Input.LastKeyTime = SecondsSinceMidnight();
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_NE(std::string::npos, line.Sent().find("Keyboard timeout after 5.0 minutes"));
+  EXPECT_LT(Now(), 320 * 1000);
+}
+
+TEST_F(WatchdogTest, TimeoutCountsFromEntryEvenWhileTyping) {
+  for (int second = 1; second < 90; ++second) line.Arrive(second * 1000, "a");
+  EXPECT_EQ(42, Answer(0, 75));
+  EXPECT_EQ("-1", Input.InputResult);
+  EXPECT_GE(Now(), 76 * 1000);
+  EXPECT_LT(Now(), 78 * 1000);
+}
+
+TEST_F(WatchdogTest, TimeExpiresWhenAMinuteOrLessIsLeft) {
+  Caller.TimeLeftAtStart = 3;
+  UpdateSessionTimes();
+  for (int second = 1; second < 400; second += 20) line.Arrive(second * 1000, "a");
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_NE(std::string::npos, line.Sent().find("Sorry, but your time has expired!"));
+  EXPECT_GE(Now(), 120 * 1000);
+  EXPECT_LT(Now(), 181 * 1000);
+}
+
+TEST_F(WatchdogTest, CarrierLossEndsWithoutFarewell) {
+  line.Arrive(1000, "ab");
+  line.DropCarrierAt(5000);
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_EQ(std::string::npos, line.Sent().find("Thank you for using"));
+  EXPECT_TRUE(ScreenShows("Carrier lost ... Loading Harbor BBS"));
+  EXPECT_LT(Now(), 7000);
+}
+
+TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
+  line.Arrive(60 * 1000, "ok\r");
+  EXPECT_EQ(42, Answer(0, 0));
+  EXPECT_EQ("ok", Input.InputResult);
+  EXPECT_GE(line.OpenCount(), 2);  // opened by the fixture, reopened in the 50-55 s window
+  EXPECT_TRUE(line.IsOpen());
+  EXPECT_TRUE(line.Watching());
+}
+
+TEST_F(WatchdogTest, OnlyCharactersThirtyTwoToOneTwentySevenReachTheAnswer) {
+  std::string noise;
+  for (int b = 0; b < 256; ++b)
+    if (b != 8 && b != 13) noise += static_cast<char>(b);
+  line.Arrive(1000, noise + "\r");
+  EXPECT_EQ(42, Answer(0, 0));
+  std::string expected;
+  for (int b = 32; b < 128; ++b) expected += static_cast<char>(b);
+  EXPECT_EQ(expected, Input.InputResult);
+}
+
+TEST_F(WatchdogTest, BackspaceAndFortyCharacterLimitWithoutAutoEnter) {
+  line.Arrive(1000, "abc\b\bd\r");
+  EXPECT_EQ(42, Answer(0, 0));
+  EXPECT_EQ("ad", Input.InputResult);
+  EXPECT_NE(std::string::npos, line.Sent().find("\b \b"));
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include "support/session_fixture.h"
+
+#include "door/thought_main.h"
+#include "framework/error_trap.h"
+#include "framework/state.h"
+#include "platform/steps.h"
+
+SessionTest::SessionTest() : clock({1993, 12, 21, 10, 31, 0, 0}) {
+  ResetAllState();
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.line = &line;
+  platform.screen = &screen;
+  platform.keyboard = &keyboard;
+  platform.system = &system;
+  platform.waiter = &waiter;
+  InstallPlatform(platform);
+  screen.Attach(&screenWatch);
+}
+
+SessionTest::~SessionTest() {
+  SetBetweenStepsHook(nullptr);
+  ResetAllState();
+  InstallPlatform(Platform{});
+}
+
+int SessionTest::RunDoor(const std::string& commandLine) {
+  ResetAllState();
+  Pf().commandLine = commandLine;
+  return RunWithErrorTrap([] { ThoughtMain(); });
+}
+
+void SessionTest::SetTime(int hour, int minute, int second, int day) {
+  clock.Set({1993, 12, day, hour, minute, second, 0});
+}
+
+bool SessionTest::ScreenShows(const std::string& text) const {
+  return screen.Cells().Dump().find(text) != std::string::npos;
+}
+
+std::string CrLfLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool ScreenWatcher::Saw(const std::string& text) const {
+  for (const auto& [watched, seen] : watched_)
+    if (watched == text) return seen;
+  return false;
+}
+
+void ScreenWatcher::Present(const ScreenCells& screen) {
+  bool any = false;
+  for (auto& [watched, seen] : watched_) any = any || !seen;
+  if (!any) return;
+  std::string dump = screen.Dump();
+  for (auto& [watched, seen] : watched_)
+    if (!seen && dump.find(watched) != std::string::npos) seen = true;
+}
