@@ -232,8 +232,10 @@ void ResetPort() {
 }
 
 void CarrierLost() {
-  LocationMarker marker(9901);
+  // Set before the marker: its step boundary acts on a raised notification, which would
+  // otherwise enter CarrierLost again, without end.
   Session.InCarrierLost = true;
+  LocationMarker marker(9901);
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;
