@@ -141,6 +141,7 @@ Process::Process(const SpawnOptions& options) {
 
 Process::~Process() {
   if (pid_ > 0 && !status_) {
+    kill(-pid_, SIGKILL);  // the whole process group: socat's children too
     kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -267,6 +268,36 @@ PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& argumen
   door_ = std::make_unique<Process>(options);
   pty_.CloseSlave();  // the door holds the only slave: its end is the master's end of file
   caller_.Adopt(pty_.TakeMaster());
+}
+
+SocketCall::SocketCall(const NodeFolder& node, const std::vector<std::string>& arguments,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
+  int port = 0;
+  int listener = ListenTcp(port);
+  if (listener < 0) return;
+  caller_.Adopt(ConnectTcp(port));
+  int accepted = AcceptTcp(listener);
+  close(listener);
+  int errors[2];
+  if (accepted < 0 || pipe2(errors, O_CLOEXEC) != 0) {
+    if (accepted >= 0) close(accepted);
+    return;
+  }
+  SpawnOptions options;
+  options.argv = DoorArgv(arguments);
+  options.directory = node.Path();
+  options.environment = environment;
+  options.inputFd = options.outputFd = accepted;
+  options.errorFd = errors[1];
+  door_ = std::make_unique<Process>(options);
+  close(accepted);
+  close(errors[1]);
+  errors_.Adopt(errors[0]);
+}
+
+std::string SocketCall::ErrorOutput() {
+  errors_.WaitForEnd();
+  return errors_.Received();
 }
 
 int ListenTcp(int& port) {

@@ -159,6 +159,25 @@ class PtyCall {
   std::unique_ptr<Process> door_;
 };
 
+/// The door with a caller on a TCP connection, as inetd hands one over: the accepted
+/// socket as standard input and output, standard error on a pipe of its own.
+class SocketCall {
+ public:
+  SocketCall(const NodeFolder& node, const std::vector<std::string>& arguments,
+             const std::vector<std::pair<std::string, std::string>>& environment = {});
+  /// False when the connection could not be set up.
+  bool Connected() const { return caller_.Fd() >= 0 && door_ != nullptr; }
+  Stream& Caller() { return caller_; }
+  Process& Door() { return *door_; }
+  /// What the door wrote on standard error, once it has ended.
+  std::string ErrorOutput();
+  void HangUp() { caller_.Close(); }
+
+ private:
+  Stream caller_, errors_;
+  std::unique_ptr<Process> door_;
+};
+
 /// A listening TCP socket on 127.0.0.1 at a port of the system's choice.
 int ListenTcp(int& port);
 /// A port that was free a moment ago (for a program that listens by itself).
