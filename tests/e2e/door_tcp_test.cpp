@@ -25,21 +25,6 @@ class DoorTcpTest : public testing::Test {
     node_.WriteNodeConfig("SFDOORS.DAT");
     node_.Write("SFDOORS.DAT", CrLf(SfdoorsLines(false)));
   }
-  // One caller's whole visit: answers the request, says yes and types two lines.
-  static void LeaveThought(Stream& caller, const std::string& line1, const std::string& line2) {
-    ASSERT_TRUE(caller.WaitFor(kRequest)) << caller.Received();
-    caller.Send(kAnsiReply);
-    ASSERT_TRUE(caller.WaitFor(kQuestion)) << caller.Received();
-    caller.Send("y");
-    ASSERT_TRUE(caller.WaitFor("Enter Line 1"));
-    ASSERT_TRUE(caller.WaitFor(kPrompt));
-    caller.Send(line1 + "\r");
-    ASSERT_TRUE(caller.WaitFor("Enter Line 2"));
-    ASSERT_TRUE(caller.WaitFor(kPrompt));
-    caller.Send(line2 + "\r");
-    ASSERT_TRUE(caller.WaitFor("Your Message Is Being Saved!"));
-  }
-
   NodeFolder node_;
 };
 
@@ -63,7 +48,7 @@ TEST_F(DoorTcpTest, CallersThroughSocatMeetEachOthersThoughts) {
   {
     Stream first(ConnectTcp(port));
     ASSERT_GE(first.Fd(), 0);
-    LeaveThought(first, "Hello over the wire", "from the first caller");
+    ASSERT_TRUE(LeaveThought(first, "Hello over the wire", "from the first caller"));
     EXPECT_TRUE(first.WaitFor("Thank Your For Using"));
     EXPECT_TRUE(first.WaitForEnd());
     // The door's own end, as socat reports it when it reaps the door.

@@ -251,6 +251,25 @@ void PtyPair::CloseSlave() {
   slave = -1;
 }
 
+testing::AssertionResult LeaveThought(Stream& caller, const std::string& line1, const std::string& line2) {
+  const std::pair<std::string_view, std::string> kSteps[] = {
+      {" \x1b[6n", "\x1b[1;1R"},
+      {"\xBA Do You Want To leave A Thought [Y/N] \xBA", "y"},  // nothing purges input after the request
+      {"Enter Line 1", ""},
+      {"|\x1b[0m", line1 + "\r"},
+      {"Enter Line 2", ""},
+      {"|\x1b[0m", line2 + "\r"},
+      {"Your Message Is Being Saved!", ""},
+  };
+  for (const auto& [awaited, answer] : kSteps) {
+    if (!caller.WaitFor(awaited))
+      return testing::AssertionFailure() << "no " << testing::PrintToString(std::string(awaited)) << " in "
+                                         << testing::PrintToString(caller.Received());
+    if (!answer.empty()) caller.Send(answer);
+  }
+  return testing::AssertionSuccess();
+}
+
 std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {DRIFTDOOR_PATH};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -258,16 +277,28 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments) {
 }
 
 PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
-                 const std::vector<std::pair<std::string, std::string>>& environment) {
+                 const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart) {
+  int errors[2] = {-1, -1};
+  if (errorsApart && pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   SpawnOptions options;
   options.argv = DoorArgv(arguments);
   options.directory = node.Path();
   options.environment = environment;
   options.inputFd = options.outputFd = options.errorFd = pty_.slave;
+  if (errorsApart) options.errorFd = errors[1];
   options.controllingTerminal = pty_.slave;
   door_ = std::make_unique<Process>(options);
   pty_.CloseSlave();  // the door holds the only slave: its end is the master's end of file
   caller_.Adopt(pty_.TakeMaster());
+  if (errorsApart) {
+    close(errors[1]);
+    errors_.Adopt(errors[0]);
+  }
+}
+
+std::string PtyCall::ErrorOutput() {
+  errors_.WaitForEnd();
+  return errors_.Received();
 }
 
 SocketCall::SocketCall(const NodeFolder& node, const std::vector<std::string>& arguments,

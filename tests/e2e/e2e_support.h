@@ -4,6 +4,7 @@
 // expects has arrived or after kDeadline, never after a fixed time.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -138,6 +139,11 @@ struct PtyPair {
   std::string slavePath;
 };
 
+/// A caller's visit that leaves a thought: answers the ANSI request, says "y" at the
+/// question and types the two lines, each when its prompt has come; failure names the
+/// screen that did not come.
+testing::AssertionResult LeaveThought(Stream& caller, const std::string& line1, const std::string& line2);
+
 /// driftdoor's argv with these arguments.
 std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments);
 
@@ -146,16 +152,19 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments);
 /// the node folder; the caller on the master.
 class PtyCall {
  public:
+  /// errorsApart: standard error on a pipe of its own instead of the caller's line.
   PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
-          const std::vector<std::pair<std::string, std::string>>& environment = {});
+          const std::vector<std::pair<std::string, std::string>>& environment = {}, bool errorsApart = false);
   Stream& Caller() { return caller_; }
   Process& Door() { return *door_; }
   /// The caller hangs up: the master is closed.
   void HangUp() { caller_.Close(); }
+  /// With errorsApart, what the door wrote on standard error, once it has ended.
+  std::string ErrorOutput();
 
  private:
   PtyPair pty_;
-  Stream caller_;
+  Stream caller_, errors_;
   std::unique_ptr<Process> door_;
 };
 
