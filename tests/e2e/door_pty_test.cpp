@@ -2,6 +2,8 @@
 // the bytes the caller receives, the thought file and the drop file written back, hang-ups.
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 #include <csignal>
 
 #include "e2e/e2e_support.h"
@@ -92,6 +94,12 @@ TEST_F(DoorPtyTest, CallerReadsTheThoughtAndLeavesANewOne) {
   EXPECT_TRUE(caller.WaitForEnd());
   // The normal end says nothing more than the last clear screen.
   EXPECT_EQ(std::string(kClear), caller.SinceLastMatch());
+  // The line is handed back to the BBS in the mode it had (the master shares the slave's).
+  termios mode = {};
+  ASSERT_EQ(0, tcgetattr(caller.Fd(), &mode));
+  EXPECT_NE(0u, mode.c_lflag & ICANON);
+  EXPECT_NE(0u, mode.c_lflag & ECHO);
+  EXPECT_NE(0u, mode.c_oflag & OPOST);
 
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
   EXPECT_EQ("Ada Lovelace\r\nHello, next caller\r\nLine two here\r\n", node_.Read("DRIFT.DAT"));
@@ -168,6 +176,48 @@ TEST_F(DoorPtyTest, HangUpSignalsAtTheQuestionEndTheSession) {
     EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
     ExpectSfdoorsWrittenBack(true, startMinute);
   }
+}
+
+// Ctrl-C, Ctrl-Z and Ctrl-\\ from the caller are bytes on a raw line, never signals.
+TEST_F(DoorPtyTest, CallersControlKeysAreNoSignals) {
+  WriteSfdoorsNode(true);
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  ReachQuestion(call);
+  call.Caller().Send("\x03\x1a\x1c");
+  call.Caller().Send("n");
+  EXPECT_TRUE(call.Caller().WaitForEnd());
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_EQ(32u, node_.Lines("SFDOORS.DAT").size());
+}
+
+// A caller who hangs up before answering the terminal check: the session ends at once.
+TEST_F(DoorPtyTest, HangUpDuringTheTerminalCheck) {
+  WriteSfdoorsNode(false);
+  int startMinute = MinutesNow();
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  ASSERT_TRUE(call.Caller().WaitFor(kRequest));
+  call.HangUp();
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
+  ExpectSfdoorsWrittenBack(false, startMinute);
+}
+
+// No thought file: the run-time failure is logged, the drop file is not written back.
+TEST_F(DoorPtyTest, MissingThoughtFileIsLoggedAndEndsTheDoor) {
+  WriteSfdoorsNode(true);
+  std::filesystem::remove(node_.Path() / "DRIFT.DAT");
+  std::string dropFile = node_.Read("SFDOORS.DAT");
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  ASSERT_TRUE(call.Caller().WaitFor(kRequest));
+  call.Caller().Send(kAnsiReply);
+  EXPECT_TRUE(call.Caller().WaitForEnd());
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_EQ(std::string::npos, call.Caller().SinceLastMatch().find("ERROR")) << "the caller sees no error";
+  std::vector<std::string> log = node_.Lines("LINTEL.ERR");
+  ASSERT_EQ(1u, log.size());
+  EXPECT_EQ(0u, log[0].find("Lintel: ERROR #  53  in Line 0  ON ")) << log[0];
+  EXPECT_EQ(dropFile, node_.Read("SFDOORS.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(node_.Path() / "DRIFT.DAT"));
 }
 
 }  // namespace
