@@ -190,6 +190,56 @@ TEST_F(DoorPtyTest, CallersControlKeysAreNoSignals) {
   EXPECT_EQ(32u, node_.Lines("SFDOORS.DAT").size());
 }
 
+// Line 1 ends by itself at 40 characters; line 2 wraps on screen and is stored whole; a
+// backspace takes the last character back on both sides.
+TEST_F(DoorPtyTest, LongLinesAndBackspaces) {
+  WriteSfdoorsNode(true);
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  Stream& caller = call.Caller();
+  ReachQuestion(call);
+  caller.Send("y");
+  ASSERT_TRUE(caller.WaitFor("Enter Line 1"));
+  const std::string line1 = "Forty characters make a full first line!";
+  ASSERT_EQ(40u, line1.size());
+  caller.Send("Forty characters make a full first linx\b");
+  ASSERT_TRUE(caller.WaitFor("\b \b"));  // the caller's screen loses the x
+  caller.Send("e!");
+  ASSERT_TRUE(caller.WaitFor("Enter Line 2"));  // no Enter needed
+  std::string line2;
+  for (int word = 0; word < 30; ++word) line2 += "word" + std::to_string(word) + " ";
+  line2 += "end";
+  caller.Send(line2 + "\r");
+  ASSERT_TRUE(caller.WaitFor("Your Message Is Being Saved!"));
+  EXPECT_TRUE(caller.WaitForEnd());
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_EQ("Ada Lovelace\r\n" + line1 + "\r\n" + line2 + "\r\n", node_.Read("DRIFT.DAT"));
+  // The wrapped words went on below the prompt row.
+  EXPECT_NE(std::string::npos, caller.Received().find("\x1b[7;1f\x1b[0;31;40m")) << caller.Received();
+}
+
+// With one minute left the first wait ends the session, with the farewell texts.
+TEST_F(DoorPtyTest, TimeRunsOutAtTheQuestion) {
+  std::vector<std::string> lines = SfdoorsLines(true);
+  lines[6] = "1";
+  node_.WriteNodeConfig("SFDOORS.DAT");
+  node_.Write("SFDOORS.DAT", CrLf(lines));
+  int startMinute = MinutesNow();
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  Stream& caller = call.Caller();
+  ReachQuestion(call);
+  ASSERT_TRUE(caller.WaitFor("\x1b[22;23f\x1b[1;31;40mSorry, but your time has expired!\x1b[0m\x07\r\n"))
+      << caller.Received();
+  ASSERT_TRUE(caller.WaitFor("\x1b[1;33;40mThank you for using \x1b[0m\x1b[1;31;40mHARBORBELL\x1b[0m"))
+      << caller.Received();
+  ASSERT_TRUE(caller.WaitFor("\x1b[1;36;40mPlease wait while \x1b[0m\x1b[1;35;40mHarbor Light\x1b[0m"));
+  EXPECT_TRUE(caller.WaitForEnd());
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
+  // One minute left, or none when the clock's minute turned during the run.
+  std::string left = node_.Lines("SFDOORS.DAT").at(6);
+  EXPECT_TRUE(left == "1" || (left == "0" && MinutesNow() != startMinute)) << left;
+}
+
 // A caller who hangs up before answering the terminal check: the session ends at once.
 TEST_F(DoorPtyTest, HangUpDuringTheTerminalCheck) {
   WriteSfdoorsNode(false);
