@@ -24,9 +24,9 @@ std::string Frame(const char* left, const char* right, int width) {
 std::string Top(int width) { return Frame("\xC9", "\xBB", width); }
 std::string Bottom(int width) { return Frame("\xC8", "\xBC", width); }
 
-// "TRUE"/"FALSE" for line 10 of the drop file.
 class DoorPtyTest : public testing::Test {
  protected:
+  // A node whose SFDOORS.DAT declares ANSI on line 10, or not.
   void WriteSfdoorsNode(bool ansi) {
     node_.WriteNodeConfig("SFDOORS.DAT");
     node_.Write("SFDOORS.DAT", CrLf(SfdoorsLines(ansi)));
