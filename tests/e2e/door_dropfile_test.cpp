@@ -88,6 +88,8 @@ TEST(DoorDropFileTest, DorinfoWithLfLineEndsRoundTrips) {
   std::string lfFile;
   for (const std::string& line : kRead) lfFile += line + "\n";
   node.Write("DORINFO1.DEF", lfFile);
+  const std::string lfThought = "Old Author\nold line one\nold line two\n";  // edited on Linux
+  node.Write("DRIFT.DAT", lfThought);
   std::vector<std::string> expected = kRead;
   expected[0] = "Harbor Light BBS";
   expected[10] = " 30";  // the security level with its leading blank
@@ -97,13 +99,13 @@ TEST(DoorDropFileTest, DorinfoWithLfLineEndsRoundTrips) {
   Stream& caller = call.Caller();
   ASSERT_TRUE(caller.WaitFor(" \x1b[6n"));
   caller.Send("\x1b[1;1R");
-  // Graphics code 1: the coloured screen.
+  // Graphics code 1: the coloured screen; the thought read from its LF lines.
   ASSERT_TRUE(caller.WaitFor("\x1b[10;24f\x1b[0;36;40mJust A Thought From Old Author!\x1b[0m")) << caller.Received();
   ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought"));
   caller.Send("\r");  // Enter declines
   EXPECT_TRUE(caller.WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
-  EXPECT_EQ(kOldThought, node.Read("DRIFT.DAT"));
+  EXPECT_EQ(lfThought, node.Read("DRIFT.DAT"));
   ExpectWrittenBack(expected, node.Lines("DORINFO1.DEF"), 11, 25, startMinute, " ");
 }
 

@@ -104,6 +104,8 @@ TEST_F(DoorPtyTest, CallerReadsTheThoughtAndLeavesANewOne) {
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
   EXPECT_EQ("Ada Lovelace\r\nHello, next caller\r\nLine two here\r\n", node_.Read("DRIFT.DAT"));
   ExpectSfdoorsWrittenBack(true, startMinute);
+  // Files are replaced whole: no temporary file is left beside them, and no error log.
+  EXPECT_EQ((std::vector<std::string>{"DRIFT.DAT", "DRIFT10.CFG", "SFDOORS.DAT"}), node_.Names());
 }
 
 // No answer to the request and no ANSI in the drop file: the farewell in plain text alone.
@@ -157,6 +159,7 @@ TEST_F(DoorPtyTest, HangUpWhileTypingKeepsTheOldThought) {
   EXPECT_LT(SteadyClock::now() - hungUp, std::chrono::seconds(5));
   EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
   ExpectSfdoorsWrittenBack(true, startMinute);
+  EXPECT_EQ((std::vector<std::string>{"DRIFT.DAT", "DRIFT10.CFG", "SFDOORS.DAT"}), node_.Names());
 }
 
 // The BBS hangs up or stops the door while it waits at the question: the same end.

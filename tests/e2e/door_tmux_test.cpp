@@ -33,6 +33,8 @@ class DoorTmuxTest : public testing::Test {
 };
 
 TEST_F(DoorTmuxTest, LocalRunStoresTheSysopsThoughtAndHandsTheTerminalBack) {
+  // A sysop on Linux may have named the thought file in lower case: it is the one replaced.
+  fs::rename(node_.Path() / "DRIFT.DAT", node_.Path() / "drift.dat");
   ASSERT_TRUE(tmux_->NewSession("door", node_.Path(), "/bin/sh"));
   tmux_->Type("door", ShellQuoted(DRIFTDOOR_PATH) + " LOCAL; echo rc=$?; stty -a; echo EN''D", true);
 
@@ -61,7 +63,8 @@ TEST_F(DoorTmuxTest, LocalRunStoresTheSysopsThoughtAndHandsTheTerminalBack) {
   std::set<std::string> modes;
   for (std::string word; words >> word;) modes.insert(word);
   for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_EQ(1u, modes.count(mode)) << mode << "\n" << screen;
-  EXPECT_EQ("SysOp\r\nTyped at the node\r\nby the sysop\r\n", node_.Read("DRIFT.DAT"));
+  EXPECT_EQ("SysOp\r\nTyped at the node\r\nby the sysop\r\n", node_.Read("drift.dat"));
+  EXPECT_EQ(std::vector<std::string>{"drift.dat"}, node_.Names());
 }
 
 // A caller on a pseudo-terminal; the sysop's terminal is a pane whose tty LINTEL_CONSOLE names.

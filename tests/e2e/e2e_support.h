@@ -47,6 +47,8 @@ class NodeFolder {
   void Write(const std::string& name, std::string_view content) const;
   std::string Read(const std::string& name) const;
   std::vector<std::string> Lines(const std::string& name) const { return SplitCrLf(Read(name)); }
+  /// The names of the files in the folder, sorted.
+  std::vector<std::string> Names() const;
   /// DRIFT10.CFG naming this drop file, BBS "Harbor Light", sysop Milo Tremaine.
   void WriteNodeConfig(const std::string& dropFile) const;
 
