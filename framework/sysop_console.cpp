@@ -46,12 +46,7 @@ void CellColours(uint16_t cell, int16_t& fg, int16_t& bg, int16_t& blink) {
   if (blink != 0) fg = static_cast<int16_t>(fg - 16);
 }
 
-// A never-written cell holds 0, which the PC shows as a blank; sent as a blank it keeps
-// the caller's columns in step (a NUL would not move the caller's cursor).
-char CellCharacter(uint16_t cell) {
-  char c = static_cast<char>(cell & 0xFF);
-  return c == '\0' ? ' ' : c;
-}
+char CellCharacter(uint16_t cell) { return static_cast<char>(cell & 0xFF); }
 
 }  // namespace
 
