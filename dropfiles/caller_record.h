@@ -43,6 +43,7 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
   std::string ConferenceNumber;
   std::string ConferencesJoined;
   std::string LastFileScanDate;
+  int16_t MsgsLeft = 0;  // messages left; DOOR.SYS and USERS.SYS both carry it
   std::string LogonTimeText;  // "HH:MM"
   int16_t LogonMinutes = 0;
 

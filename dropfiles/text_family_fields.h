@@ -1,8 +1,70 @@
 // Fields that only the text drop-file families (DOOR.SYS, USERINFO.DAT, DORINFOx.DEF,
 // CALLINFO.BBS, CHAIN.TXT, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS) keep for their writers.
+// Each holds a line as read (texts trimmed unless the family keeps blanks), so the
+// writer can put back what the door does not use. Line numbers are the families' own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-struct TextFamilyFields {};
+struct TextFamilyFields {
+  // Shared by several families.
+  std::string ComPortText;   // "COM1": DOOR.SYS 1, DORINFOx.DEF 4, CALLINFO.BBS 29
+  std::string NetworkText;   // DOOR.SYS 40, DORINFOx.DEF 6
+  std::string LogonStamp;    // logon time and date: USERINFO.DAT 6, CALLINFO.BBS 11
+  std::string DropLastLine;  // last line, written only when not empty: DORINFOx.DEF 13, SFDOORS.DAT 33
+
+  // DOOR.SYS.
+  std::string ConnectSpeedText;  // 2
+  int16_t DataBits = 0;          // 3
+  std::string SecondsLeftText;   // 18, written back as the BBS wrote it
+  std::string MainDirPath;       // 33
+  std::string GeneralDirPath;    // 34
+  std::string SysopNameText;     // 35
+  std::string EventTime;         // 37
+  std::string AnsiNgText;        // 39
+  int16_t DefaultColour = 0;     // 41
+  int16_t TimeCredits = 0;       // 42
+  std::string LastCallTime;      // 45
+  int16_t MaxFilesPerDay = 0;    // 46
+  int16_t DoorsOpened = 0;       // 51
+  int16_t DoorSysLinesRead = 0;  // lines the file had, so the writer never drops any
+
+  // USERINFO.DAT.
+  std::string UserinfoLine3, UserinfoLine4, UserinfoLine7, UserinfoLine9;
+  int16_t UserinfoLine10 = 0, UserinfoLine11 = 0;
+  std::string UserinfoLine12;
+  int16_t UserinfoLine13 = 0;
+  std::string UserinfoLine14, UserinfoLine15, UserinfoLine16;
+  int32_t UserinfoLine17 = 0, UserinfoLine18 = 0;
+  std::string UserinfoLine19;
+
+  // DORINFOx.DEF.
+  std::string DorSysopFirst;  // 2
+  std::string DorSysopLast;   // 3
+  std::string BaudLineText;   // 5, such as "2400 BAUD,N,8,1"
+
+  // CALLINFO.BBS.
+  std::string CallinfoLine10;
+  int32_t CallinfoLine16 = 0;
+  std::string LastCallStamp;  // 18, date and time of the last call
+  std::string CallinfoLine24, CallinfoLine27;
+  std::string ConnectionTypeText;  // 28, "LOCAL" or another connection word
+  std::string CallinfoLine32;
+  std::string ErrorCorrectionText;  // 33
+  std::string CallinfoLine34, CallinfoLine36;
+
+  // SFDOORS.DAT.
+  int32_t SfLine8 = 0;
+  std::string SfLine9;
+  std::string SfLine10;  // "TRUE"/"FALSE": ANSI
+  int16_t TimeLimitMinutes = 0;  // 14
+  int32_t LogonSeconds = 0;      // 15, seconds since midnight
+  int32_t SfLine16 = 0;
+  std::string SfLine17, SfLine18, SfLine19, SfLine20;
+  std::string SfLine22, SfLine23;
+  int32_t SfLine25 = 0;
+
+  // TRIBBS.SYS.
+  std::string TriLine15;
+};

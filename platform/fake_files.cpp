@@ -103,5 +103,7 @@ void FakeFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int6
   std::string& content = files_[Key(dosPath)];
   auto offset = static_cast<size_t>((recordNumber - 1) * recordLength);
   if (content.size() < offset + static_cast<size_t>(recordLength)) content.resize(offset + static_cast<size_t>(recordLength), '\0');
-  content.replace(offset, static_cast<size_t>(recordLength), std::string(bytes).substr(0, static_cast<size_t>(recordLength)));
+  std::string record(bytes.substr(0, static_cast<size_t>(recordLength)));
+  record.resize(static_cast<size_t>(recordLength), '\0');
+  content.replace(offset, record.size(), record);
 }

@@ -1,0 +1,181 @@
+// Readers of the PCBoard families: PCBOARD.SYS (kind 1) and USERS.SYS (kind 2), with
+// PCBOARD.DAT and the caller's record in the PCBoard users file. The bytes read are kept
+// in the caller record, because the writers put back only their own fields.
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/getsys.h"
+#include "dropfiles/pcboard_records.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+#include "platform/system.h"
+#include "platform/waiter.h"
+
+namespace {
+constexpr int kPcbDatLines = 119;
+constexpr int kUsersFileLine = 29;
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// PCBOARD.SYS whole, at least one record long; a shorter file is input past its end.
+std::string ReadPcboardSysFile(const std::string& path) {
+  std::string file = Pf().files->ReadAll(path);
+  if (file.size() < kPcboardSysLength)
+    throw RuntimeFailure(kErrorInputPastEnd, "get", path, "shorter than one record");
+  return file;
+}
+
+// The session ends before it starts when PCBoard gives no connect speed: no screen, no
+// write-back.
+void TakeSpeeds(const std::string& record) {
+  Caller.ConnectSpeed = UpperCase(FieldText(record, pcbsys::kConnectSpeed));
+  Caller.LockedSpeed = FieldText(record, pcbsys::kLockedSpeed);
+  if (Caller.ConnectSpeed.empty()) throw ProgramExit{0};
+}
+
+// The PCBOARD.SYS fields past the speeds; kind 1 also takes the password, the four
+// bytes at 80 and the full name, which kind 2 gets from USERS.SYS or does not keep.
+void TakePcboardSysFields(const std::string& record, bool kindOne) {
+  Caller.LocalDisplayOn = FlagFromText(FieldBytes(record, pcbsys::kLocalDisplay));
+  Caller.PrinterOn = FlagFromText(FieldBytes(record, pcbsys::kPrinter));
+  Caller.PageBellOn = FlagFromText(FieldBytes(record, pcbsys::kPageBell));
+  Caller.CallerAlarmOn = FlagFromText(FieldBytes(record, pcbsys::kCallerAlarm));
+  Caller.SysopNextFlag = FieldText(record, pcbsys::kSysopNext);
+  Caller.ErrorCorrected = FieldBytes(record, pcbsys::kErrorCorrected) == "-1" ? 1 : 0;
+  bool graphics = FieldBytes(record, pcbsys::kGraphics) == "Y";
+  Caller.GraphicsText = graphics ? "Y" : "N";
+  Caller.ColourOn = graphics ? -1 : 0;
+  Caller.NodeChatText = FieldBytes(record, pcbsys::kNodeChat);
+  Caller.UserRecordNumber = GetInt16(record, pcbsys::kUserRecordNumber);
+  Caller.UserFirstName = FieldText(record, pcbsys::kFirstName);
+  if (kindOne) Caller.Password = FieldText(record, pcbsys::kPassword);
+  Caller.LogonMinutes = GetInt16(record, pcbsys::kLogonMinutes);
+  Caller.LogonTimeText = FieldBytes(record, pcbsys::kLogonTime);
+  Caller.DownloadLimitBytes = int32_t{GetInt16(record, pcbsys::kDownloadLimitK)} * 1024;
+  Caller.ConferenceNumber = FieldBytes(record, pcbsys::kConference);
+  if (kindOne) {
+    Caller.PcbSysBytes80 = FieldBytes(record, pcbsys::kBytes80);
+    Caller.UserFullName = FieldText(record, pcbsys::kFullName);
+  }
+  Caller.TimeLeftAtStart = GetInt16(record, pcbsys::kMinutesLeft);
+  Caller.NodeNumber = GetByte(record, pcbsys::kNodeNumber);
+  uint8_t port = GetByte(record, pcbsys::kComPort);
+  Caller.ComPort = (port >= '0' && port <= '9') ? port - '0' : 0;
+}
+
+// The caller's users file record; only the dates when the rest comes from USERS.SYS.
+void ReadUsersFileRecord(bool kindOne) {
+  const std::string& record = Caller.UsersFileRecord =
+      Pf().files->ReadRecord(Caller.UsersFilePath, kUsersFileRecordLength, Caller.UserRecordNumber);
+  Caller.LastCallDate = CallDateFromYymmdd(FieldBytes(record, usersfile::kLastCallDate));
+  Caller.LastFileScanDate = FieldBytes(record, usersfile::kLastFileScan);
+  Caller.ExpirationDate = FieldBytes(record, usersfile::kExpirationDate);
+  if (!kindOne) return;
+  Caller.CityState = FieldText(record, usersfile::kCity);
+  Caller.DataPhone = FieldText(record, usersfile::kDataPhone);
+  Caller.HomePhone = FieldText(record, usersfile::kHomePhone);
+  Caller.ExpertMode = FieldText(record, usersfile::kExpertMode);
+  Caller.DefaultProtocol = FieldText(record, usersfile::kProtocol);
+  Caller.SecurityLevel = GetByte(record, usersfile::kSecurityLevel);
+  Caller.TimesOn = GetInt16(record, usersfile::kTimesOn);
+  Caller.PageLength = GetByte(record, usersfile::kPageLength);
+  Caller.UploadCount = GetInt16(record, usersfile::kUploads);
+  Caller.DownloadCount = GetInt16(record, usersfile::kDownloads);
+  Caller.UserComment = FieldBytes(record, usersfile::kComment);
+  Caller.ElapsedTimeOn = GetInt16(record, usersfile::kElapsedTimeOn);
+}
+
+void TakeUsersSysFields(const std::string& record) {
+  Caller.UserFullName = FieldTextNulsBlank(record, userssys::kFullName);
+  Caller.CityState = FieldTextNulsBlank(record, userssys::kCity);
+  Caller.Password = FieldTextNulsBlank(record, userssys::kPassword);
+  Caller.DataPhone = FieldText(record, userssys::kDataPhone);
+  Caller.HomePhone = FieldText(record, userssys::kHomePhone);
+  Caller.ExpertMode = GetByte(record, userssys::kExpert) == 1 ? "Y" : "N";
+  Caller.DefaultProtocol = FieldText(record, userssys::kProtocol);
+  Caller.SecurityLevel = GetInt16(record, userssys::kSecurityLevel);
+  Caller.TimesOn = GetInt16(record, userssys::kTimesOn);
+  Caller.PageLength = GetByte(record, userssys::kPageLength);
+  Caller.UploadCount = GetInt16(record, userssys::kUploads);
+  Caller.DownloadCount = GetInt16(record, userssys::kDownloads);
+  Caller.DailyDownloadBytes = GetInt32(record, userssys::kDailyDownloadBytes);
+  Caller.UserComment = FieldTextNulsBlank(record, userssys::kComment);
+  Caller.ElapsedTimeOn = GetInt16(record, userssys::kElapsedTimeOn);
+  Caller.UsersSysWord226 = GetInt16(record, userssys::kWord226);
+  Caller.UsersSysLong228 = GetInt32(record, userssys::kLong228);
+  Caller.UsersSysLong232 = GetInt32(record, userssys::kLong232);
+  Caller.UsersSysByte236 = GetByte(record, userssys::kByte236);
+  Caller.UsersSysWord250 = Low16(GetInt32(record, userssys::kCounter250));
+  Caller.MsgsLeft = Low16(GetInt32(record, userssys::kMsgsLeft));
+}
+
+// Kind 2 with a short PCBOARD.SYS: a word to the sysop, then the program ends.
+[[noreturn]] void StopOnShortPcboardSys() {
+  LocalScreen& screen = *Pf().screen;
+  Pf().system->Bell();
+  for (char c : std::string("Error reading PCBOARD.SYS")) screen.Teletype(static_cast<uint8_t>(c));
+  screen.LineEnd();
+  // Four seconds, or until the sysop presses a key.
+  int64_t until = Pf().clock->SteadyMilliseconds() + 4000;
+  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
+    Pf().waiter->WaitForActivity();
+  throw ProgramExit{0};
+}
+}  // namespace
+
+void ReadPcboardSys() {
+  Caller.DropFileKind = 1;
+  LocationMarker marker(50);
+  CheckDropFileExists(Caller.DropFilePath, 50);
+  Caller.PcboardSysFile = ReadPcboardSysFile(Caller.DropFilePath);
+  std::string record = Caller.PcboardSysFile.substr(0, kPcboardSysLength);
+  TakeSpeeds(record);
+  TakePcboardSysFields(record, true);
+  ReadPcboardDat();
+  marker.Set(70);
+  ReadUsersFileRecord(true);
+}
+
+void ReadUsersSys() {
+  Caller.DropFileKind = 2;
+  LocationMarker marker(80);
+  std::string pcboardSysPath = PcboardSysPathOf(Caller.DropFilePath);
+  Caller.PcboardSysFile = Pf().files->ReadAll(pcboardSysPath);
+  if (Caller.PcboardSysFile.size() < kPcboardSysLength) StopOnShortPcboardSys();
+  std::string record = Caller.PcboardSysFile.substr(0, kPcboardSysLength);
+  TakeSpeeds(record);
+  TakePcboardSysFields(record, false);
+  ReadPcboardDat();
+  marker.Set(100);
+  ReadUsersFileRecord(false);
+  marker.Set(110);
+  Caller.UsersSysFile = Pf().files->ReadAll(Caller.DropFilePath);
+  if (Caller.UsersSysFile.size() < kUsersSysLength)
+    throw RuntimeFailure(kErrorInputPastEnd, "get", Caller.DropFilePath, "shorter than one record");
+  TakeUsersSysFields(Caller.UsersSysFile.substr(0, kUsersSysLength));
+}
+
+void ReadPcboardDat() {
+  LocationMarker marker(60);
+  Caller.PcbDatPath = Pf().system->GetEnv("PCBDAT").value_or("");
+  if (Caller.PcbDatPath.empty()) {
+    Caller.PcbDatPath = Caller.DropFileKind == 2
+                            ? SiblingPath(Caller.DropFilePath, 9, "PCBOARD.DAT")
+                            : SiblingPath(TrimBlanks(Caller.DropFilePath), 3, "DAT");
+  }
+  // Every line up to the last one PCBoard writes must be there; only the users file's is kept.
+  std::unique_ptr<TextInput> input = Pf().files->OpenInput(Caller.PcbDatPath);
+  for (int line = 1; line <= kPcbDatLines; ++line) {
+    std::string text = input->ReadLine();
+    if (line == kUsersFileLine) Caller.UsersFilePath = text;
+  }
+}

@@ -1,0 +1,105 @@
+// Writers of the PCBoard families. Each starts from the bytes read at start and replaces
+// only its listed fields: the caller's users file record in place (other nodes share the
+// file), PCBOARD.SYS and USERS.SYS replaced whole so that no reader sees half of one.
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/pcboard_records.h"
+#include "dropfiles/putsys.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+
+namespace {
+// A writer that runs before its reader finished (a hang-up during start-up) has no
+// records to start from: it writes nothing rather than files of blanks.
+void RequireRecordsRead(bool kindTwo) {
+  bool read = Caller.UsersFileRecord.size() == kUsersFileRecordLength &&
+              Caller.PcboardSysFile.size() >= kPcboardSysLength &&
+              (!kindTwo || Caller.UsersSysFile.size() >= kUsersSysLength);
+  if (!read) throw RuntimeFailure(kErrorBadFileNumber, "put", Caller.DropFilePath, "drop file was not read");
+}
+
+std::string TwoDigits(int value) {
+  return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+// Both kinds: in kind 2 the values came from USERS.SYS and are cut to these widths. A
+// level or page length outside a byte is clamped, since wrapping would turn level 256
+// into 0 and lock the caller out.
+void WriteUsersFileRecord() {
+  std::string record = Caller.UsersFileRecord;
+  PutText(record, usersfile::kCity, Caller.CityState);
+  PutText(record, usersfile::kDataPhone, Caller.DataPhone);
+  PutText(record, usersfile::kHomePhone, Caller.HomePhone);
+  PutText(record, usersfile::kLastCallDate, YymmddFromCallDate(Caller.LastCallDate));
+  PutText(record, usersfile::kExpertMode, Caller.ExpertMode);
+  PutText(record, usersfile::kProtocol, Caller.DefaultProtocol);
+  PutText(record, usersfile::kLastFileScan, Caller.LastFileScanDate);
+  PutByte(record, usersfile::kSecurityLevel, ClampToByte(Caller.SecurityLevel));
+  PutInt16(record, usersfile::kTimesOn, Caller.TimesOn);
+  PutByte(record, usersfile::kPageLength, ClampToByte(Caller.PageLength));
+  PutInt16(record, usersfile::kUploads, Low16(Caller.UploadCount));
+  PutInt16(record, usersfile::kDownloads, Low16(Caller.DownloadCount));
+  PutText(record, usersfile::kComment, Caller.UserComment);
+  PutText(record, usersfile::kExpirationDate, Caller.ExpirationDate);
+  Pf().files->WriteRecord(Caller.UsersFilePath, kUsersFileRecordLength, Caller.UserRecordNumber, record);
+}
+
+void WritePcboardSysRecord(const std::string& path, bool kindOne) {
+  std::string file = Caller.PcboardSysFile;
+  PutText(file, pcbsys::kLocalDisplay, FlagText(Caller.LocalDisplayOn));
+  PutText(file, pcbsys::kPrinter, FlagText(Caller.PrinterOn));
+  PutText(file, pcbsys::kPageBell, FlagText(Caller.PageBellOn));
+  PutText(file, pcbsys::kCallerAlarm, FlagText(Caller.CallerAlarmOn));
+  PutText(file, pcbsys::kSysopNext, Caller.SysopNextFlag);
+  PutText(file, pcbsys::kGraphics, Caller.GraphicsText);
+  PutText(file, pcbsys::kNodeChat, Caller.NodeChatText);
+  PutInt16(file, pcbsys::kDownloadLimitK, Low16(Caller.DownloadLimitBytes / 1024));
+  PutInt16(file, pcbsys::kMinutesUsed, Caller.MinutesUsed);
+  PutInt16(file, pcbsys::kMinutesLeft, Caller.TimeLeftMinutes);
+  if (kindOne) PutText(file, pcbsys::kBytes80, TrimBlanks(Caller.PcbSysBytes80));
+  Pf().files->ReplaceWhole(path, file);
+}
+
+void WriteUsersSysRecord() {
+  std::string file = Caller.UsersSysFile;
+  LocalDateTime now = Pf().clock->Now();
+  PutByte(file, userssys::kUpdateByte, 1);
+  PutText(file, userssys::kLastCallTime, TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + " ");
+  PutText(file, userssys::kProtocol, Caller.DefaultProtocol);
+  PutInt16(file, userssys::kSecurityLevel, Low16(Caller.SecurityLevel));
+  PutByte(file, userssys::kPageLength, ClampToByte(Caller.PageLength));
+  PutInt16(file, userssys::kUploads, Low16(Caller.UploadCount));
+  PutInt16(file, userssys::kDownloads, Low16(Caller.DownloadCount));
+  PutInt32(file, userssys::kDailyDownloadBytes, Caller.DailyDownloadBytes);
+  PutInt16(file, userssys::kElapsedTimeOn, Low16(Caller.ElapsedTimeOn + Caller.SysopTimeAdjust));
+  PutInt16(file, userssys::kExpirationDay, static_cast<int16_t>(DayNumberOf(Caller.ExpirationDate)));
+  PutInt16(file, userssys::kWord226, Caller.UsersSysWord226);
+  PutInt32(file, userssys::kLong228, Caller.UsersSysLong228);
+  PutInt32(file, userssys::kLong232, Caller.UsersSysLong232);
+  PutByte(file, userssys::kByte236, ClampToByte(Caller.UsersSysByte236));
+  PutInt32(file, userssys::kCounter250, Caller.UsersSysWord250);
+  PutInt32(file, userssys::kMsgsLeft, Caller.MsgsLeft);
+  Pf().files->ReplaceWhole(Caller.DropFilePath, file);
+}
+}  // namespace
+
+void WritePcboardSys() {
+  LocationMarker marker(9921);
+  RequireRecordsRead(false);
+  WriteUsersFileRecord();
+  WritePcboardSysRecord(Caller.DropFilePath, true);
+}
+
+void WriteUsersSys() {
+  LocationMarker marker(9924);
+  RequireRecordsRead(true);
+  WriteUsersFileRecord();
+  marker.Set(180);
+  WritePcboardSysRecord(PcboardSysPathOf(Caller.DropFilePath), false);
+  marker.Set(9930);
+  WriteUsersSysRecord();
+}

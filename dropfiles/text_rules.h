@@ -1,0 +1,97 @@
+// Rules every text drop file shares: the table of lines a reader takes its fields
+// from, numbers read as the leading numeric literal of a line, the "Y" test, and the
+// writer that builds the file's lines (each ended by CR LF) and replaces the file whole.
+// Line numbers count from 1; blanks are the space character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class LineTrim { kBoth, kNone };
+
+/// The lines a reader took from its drop file, numbered from 1.
+class LineTable {
+ public:
+  LineTable(std::vector<std::string> lines, int maxCount);
+  /// Line number (from 1); the empty text for a line the file did not have.
+  const std::string& operator[](int number) const;
+  /// How many lines the file had, up to the maximum count asked for.
+  int LinesRead() const { return static_cast<int>(lines_.size()); }
+
+ private:
+  std::vector<std::string> lines_;
+  int maxCount_;
+};
+
+/// Opens the file for reading (shared), reads up to maxCount lines, stopping early at
+/// its end, and closes it. kBoth trims blanks at both ends of every line. Failures are
+/// RuntimeFailures of the platform (53, 70, ...), thrown with the location in force.
+LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim = LineTrim::kBoth);
+
+std::string TrimBlanks(std::string_view text);
+std::string TrimLeadingBlanks(std::string_view text);
+std::string TrimTrailingBlanks(std::string_view text);
+
+/// The leading numeric literal of text: blanks skipped, an optional sign, digits with an
+/// optional decimal point and fraction, up to the first other character; 0 without one.
+/// Rounded to the nearest integer, halves to even. Magnitudes beyond kNumberCeiling
+/// (a line of 100 000 digits, say) give kNumberCeiling with the sign, so callers clamp.
+int64_t LeadingNumber(std::string_view text);
+constexpr int64_t kNumberCeiling = int64_t{1} << 53;
+
+/// Values beyond the width are clamped to its range, never wrapped.
+int16_t ClampToInt16(int64_t value);
+int32_t ClampToInt32(int64_t value);
+/// LeadingNumber stored in a field of that width.
+int16_t Int16Of(std::string_view text);
+int32_t Int32Of(std::string_view text);
+
+/// The "Y" test: the whole line is "Y" (upper case).
+bool IsY(std::string_view line);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+/// Characters 1..count, and the last count characters (the whole text when shorter).
+std::string_view LeftOf(std::string_view text, size_t count);
+std::string_view RightOf(std::string_view text, size_t count);
+
+/// Port number of a "COM1"-style text: the number after its first three characters.
+int16_t ComPortOf(std::string_view text);
+/// Whether a port number can be a COM port (1 to 15); else the family goes local.
+bool IsComPortInRange(int16_t port);
+
+/// Minutes since midnight of an "HH:MM" text: number of its first two characters times
+/// 60 plus number of its last two.
+int16_t MinutesOfTimeText(std::string_view text);
+/// "HH:MM", two digits each.
+std::string TimeText(int hour, int minute);
+/// The clock's time of day "HH:MM" and date "MM-DD-YY", two digits each.
+std::string CurrentTimeText();
+std::string TodayDateText();
+/// Sets LogonTimeText to the clock's "HH:MM" and LogonMinutes from it.
+void SetLogonTimeFromClock();
+
+/// CALLINFO.BBS line 2, read and written by one table: "0" 2400, "1" 300, "2" 1200,
+/// "3" 9600, "4" 19200, "5" LOCAL. A text in no row passes unchanged either way.
+std::string CallinfoSpeedOfCode(std::string_view code);
+std::string CallinfoCodeOfSpeed(std::string_view speed);
+
+/// Decimal without leading blank; a negative number with a leading "-".
+std::string NumberText(int64_t value);
+
+/// The lines of a drop file being written, each ended by CR LF.
+class DropFileWriter {
+ public:
+  void Line(std::string_view text);
+  void Number(int64_t value);
+  /// "Y" when on, else "N".
+  void YesNo(bool on);
+  const std::string& Content() const { return content_; }
+  /// Replaces the file whole with the lines written. A failure (disk full, access
+  /// denied) is a RuntimeFailure with the location in force; the old file stays intact.
+  void ReplaceFile(const std::string& path) const;
+
+ private:
+  std::string content_;
+};

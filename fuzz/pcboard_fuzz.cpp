@@ -1,0 +1,89 @@
+// Fuzz target of the PCBoard readers and writers: any PCBOARD.SYS, users file, USERS.SYS
+// and PCBOARD.DAT must end in a run-time failure, the program's end, or records read and
+// written back without a byte outside them touched. Not part of the normal build:
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/pcboard_fuzz.cpp \
+//     dropfiles/{getsys_pcboard,putsys_pcboard,pcboard_records,check_drop_file,caller_record}.cpp \
+//     framework/state.cpp screen/output_state.cpp \
+//     platform/{platform,failure,steps,fake_files,fake_platform}.cpp \
+//     tests/dropfiles/pcboard_screen_stub_test.cpp -o build/pcboard_fuzz
+//   build/pcboard_fuzz -max_total_time=60
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "dropfiles/getsys.h"
+#include "dropfiles/putsys.h"
+#include "framework/state.h"
+#include "platform/failure.h"
+#include "platform/fake_files.h"
+#include "platform/fake_platform.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+
+namespace {
+constexpr const char* kPcboardSys = "C:\\PCB\\PCBOARD.SYS";
+constexpr const char* kUsersSys = "C:\\PCB\\USERS.SYS";
+constexpr const char* kPcboardDat = "C:\\PCB\\PCBOARD.DAT";
+constexpr const char* kUsersFile = "C:\\PCB\\USERS";
+
+std::string ValidPcboardDat() {
+  std::string text;
+  for (int line = 1; line <= 119; ++line) text += (line == 29 ? std::string(kUsersFile) : "X") + "\r\n";
+  return text;
+}
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  FakeClock clock;
+  FakeSerialLine line(clock);
+  FakeKeyboard keyboard(clock);
+  FakeSystem system;
+  FakeWaiter waiter(clock, line, keyboard);
+  FakeFiles files;
+  LocalScreen screen;
+  Platform platform{&clock, &files, &line, &screen, &keyboard, &system, &waiter};
+  InstallPlatform(platform);
+  ResetAllState();
+
+  bool kindTwo = input.ConsumeBool();
+  files.Put(kPcboardDat, input.ConsumeBool() ? input.ConsumeRandomLengthString(4000) : ValidPcboardDat());
+  files.Put(kPcboardSys, input.ConsumeRandomLengthString(300));
+  if (kindTwo) files.Put(kUsersSys, input.ConsumeRandomLengthString(400));
+  const std::string users = input.ConsumeRandomLengthString(2000);
+  files.Put(kUsersFile, users);
+  Caller.DropFilePath = kindTwo ? kUsersSys : kPcboardSys;
+  try {
+    kindTwo ? ReadUsersSys() : ReadPcboardSys();
+  } catch (const RuntimeFailure&) {
+    return 0;
+  } catch (const ProgramExit&) {
+    return 0;
+  }
+
+  Caller.SecurityLevel = input.ConsumeIntegral<int32_t>();
+  Caller.PageLength = input.ConsumeIntegral<int16_t>();
+  Caller.SysopTimeAdjust = input.ConsumeIntegral<int16_t>();
+  Caller.SysopNextFlag = input.ConsumeRandomLengthString(3);
+  Caller.LastCallDate = input.ConsumeRandomLengthString(10);
+  Caller.ExpirationDate = input.ConsumeRandomLengthString(10);
+  const std::string pcboardSys = files.Get(kPcboardSys), usersSys = files.Get(kUsersSys);
+  try {
+    kindTwo ? WriteUsersSys() : WritePcboardSys();
+  } catch (const RuntimeFailure&) {
+    __builtin_trap();  // every record was read, so writing back cannot fail here
+  }
+  // Only the caller's record of the users file changes; the binary files keep their size.
+  Check(files.Get(kUsersFile).size() == users.size());
+  size_t at = static_cast<size_t>(Caller.UserRecordNumber - 1) * 400;
+  Check(files.Get(kUsersFile).substr(0, at) == users.substr(0, at));
+  Check(files.Get(kUsersFile).substr(at + 400) == users.substr(at + 400));
+  Check(files.Get(kPcboardSys).size() == pcboardSys.size());
+  Check(files.Get(kUsersSys).size() == usersSys.size());
+  return 0;
+}

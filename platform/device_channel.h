@@ -1,0 +1,58 @@
+// The device channel (no "/FD"): COM n as a serial device, /dev/ttyS<n-1> unless the
+// environment variable LINTEL_COM<n> names another. Raw mode with the speed and character
+// format left as the BBS set them, and carrier from DCD where the device has modem lines
+// (a pseudo-terminal has none: its carrier lasts until hang-up). Closing never drops DTR.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/line_io.h"
+#include "platform/serial_line.h"
+
+class DeviceChannel : public SerialLine {
+ public:
+  using GetEnvFunction = std::function<std::optional<std::string>(std::string_view)>;
+  /// getEnv looks up the LINTEL_COM<n> overrides.
+  explicit DeviceChannel(GetEnvFunction getEnv);
+  /// Closes the device as Close does.
+  ~DeviceChannel() override;
+  DeviceChannel(const DeviceChannel&) = delete;
+  DeviceChannel& operator=(const DeviceChannel&) = delete;
+
+  /// Opens COM port (1..15); the word (interrupt line) is not needed on Linux, and with
+  /// fossil set it gets kFossilSignature. flowControl: 1 XON/XOFF, 2 RTS/CTS, 3 both.
+  /// speed, dataBits and stopBits are ignored: the line stays as the BBS set it.
+  /// Throws RuntimeFailure 68 for a port outside 1..15 or a device that cannot be opened.
+  void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
+            int flowControl, bool fossil) override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  void Purge() override;
+  void Send(std::string_view bytes) override;
+  bool ByteWaiting() override;
+  uint8_t TakeByte() override;
+  /// DCD low (devices with modem lines), end of file, EIO or hang-up on input, a failed
+  /// or stalled write, SIGHUP/SIGTERM.
+  bool CarrierLost() override;
+  /// Puts the device's own settings back (HUPCL cleared, so DTR stays up) and closes it.
+  void Close() override;
+  void WatchCarrier(bool on) override { io_.SetWatching(on); }
+  int WaitHandle() const override { return fd_; }
+
+  /// The device of a COM port number.
+  std::string DevicePath(int port) const;
+  /// How long the device may accept nothing before the caller counts as gone (30 s).
+  void SetStallMilliseconds(int milliseconds) { io_.SetStallMilliseconds(milliseconds); }
+
+ private:
+  GetEnvFunction getEnv_;
+  int fd_ = -1;
+  bool hasModemLines_ = false;
+  std::unique_ptr<termios> saved_;
+  LineIo io_;
+};

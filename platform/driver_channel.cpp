@@ -1,0 +1,109 @@
+// The driver channel: the inherited descriptors through LineIo, and the caller's
+// terminal kept raw from the first Open to Restore() or the program's exit.
+#include "platform/driver_channel.h"
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/failure.h"
+#include "platform/hangup_signals.h"
+
+namespace {
+// The caller's terminal as it was before raw mode: one per process, like the terminal.
+struct SavedTerminal {
+  int fd = -1;
+  termios mode = {};
+  volatile bool raw = false;
+};
+SavedTerminal savedTerminal;
+bool restoreRegistered = false;
+
+bool Readable(int flags) { return (flags & O_ACCMODE) == O_RDONLY || (flags & O_ACCMODE) == O_RDWR; }
+bool Writable(int flags) { return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR; }
+}  // namespace
+
+void RestoreTerminal() {
+  if (!savedTerminal.raw) return;
+  savedTerminal.raw = false;
+  SetTerminalMode(savedTerminal.fd, savedTerminal.mode);
+}
+
+DriverChannel::DriverChannel(int inputFd, int outputFd, bool telnet)
+    : inputFd_(inputFd), outputFd_(outputFd), telnet_(telnet) {}
+
+DriverChannel::~DriverChannel() { Restore(); }
+
+bool DriverChannel::HandlesUsable() const {
+  int inputFlags = fcntl(inputFd_, F_GETFL);
+  int outputFlags = fcntl(outputFd_, F_GETFL);
+  return inputFlags >= 0 && outputFlags >= 0 && Readable(inputFlags) && Writable(outputFlags);
+}
+
+void DriverChannel::MakeTerminalRaw() {
+  if (ownsTerminal_ || savedTerminal.raw || !isatty(inputFd_)) return;
+  termios mode;
+  if (tcgetattr(inputFd_, &mode) != 0) return;
+  savedTerminal.fd = inputFd_;
+  savedTerminal.mode = mode;
+  MakeRawKeepingFormat(mode);
+  if (!SetTerminalMode(inputFd_, mode)) return;
+  savedTerminal.raw = true;
+  ownsTerminal_ = true;
+  if (!restoreRegistered) {
+    restoreRegistered = true;
+    std::atexit(RestoreTerminal);
+  }
+}
+
+void DriverChannel::Restore() {
+  if (!ownsTerminal_) return;
+  ownsTerminal_ = false;
+  RestoreTerminal();
+}
+
+void DriverChannel::Open(int, uint16_t& word, int, int, int32_t, int, bool fossil) {
+  bool usable = HandlesUsable();
+  if (fossil) {
+    word = usable ? kFossilSignature : 0;
+  } else if (!usable) {
+    throw RuntimeFailure(kErrorDeviceUnavailable, "Open", "standard input and output",
+                         "not open for reading and writing");
+  }
+  if (!attached_) {
+    // Unusable handles leave the line without carrier; the door then ends the session.
+    if (usable) {
+      io_.Attach(inputFd_, outputFd_, telnet_);
+    } else {
+      io_.Attach(-1, -1, false);
+    }
+    attached_ = true;
+    io_.Purge();
+  }
+  // A reopen (the idle reset) keeps what the caller typed meanwhile.
+  if (usable) MakeTerminalRaw();
+  if (telnet_ && usable && !openingSent_) {
+    openingSent_ = true;
+    io_.SendVerbatim(kTelnetOpening);
+  }
+  open_ = true;
+}
+
+void DriverChannel::Purge() { io_.Purge(); }
+
+void DriverChannel::Send(std::string_view bytes) {
+  if (open_) io_.Send(bytes);
+}
+
+bool DriverChannel::ByteWaiting() { return open_ && io_.ByteWaiting(); }
+
+uint8_t DriverChannel::TakeByte() { return open_ ? io_.TakeByte() : 0; }
+
+bool DriverChannel::CarrierLost() {
+  if (!attached_) return HangupSignalled();
+  return io_.CheckLost();
+}
+
+void DriverChannel::Close() { open_ = false; }

@@ -1,0 +1,223 @@
+// Descriptor I/O for the caller's line: poll() before every read and write, nothing
+// ever waits without a bound, and every way a caller can vanish ends in MarkLost().
+#include "platform/line_io.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/hangup_signals.h"
+#include "platform/steps.h"
+
+namespace {
+constexpr size_t kReadChunk = 16 * 1024;
+// Drained per purge at most, so a flood cannot keep the door in Purge for ever.
+constexpr size_t kMaxPurged = 1024 * 1024;
+constexpr short kHangupEvents = POLLHUP | POLLERR | POLLNVAL;
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+void MakeRawKeepingFormat(termios& mode) {
+  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  mode.c_oflag &= ~OPOST;
+  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  mode.c_cflag |= CREAD;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+}
+
+bool SetTerminalMode(int fd, const termios& mode) {
+  // A door started in the background of its terminal would be stopped by SIGTTOU here;
+  // with the signal held off the change goes through.
+  sigset_t hold, previous;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &hold, &previous);
+  int result;
+  do {
+    result = tcsetattr(fd, TCSANOW, &mode);
+  } while (result != 0 && errno == EINTR);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result == 0;
+}
+
+LineIo::~LineIo() { Detach(); }
+
+LineIo::Endpoint LineIo::Prepare(int fd, int accessMode) {
+  Endpoint end;
+  end.fd = fd;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode)) {
+    end.socket = true;
+    return end;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) != 0) {
+    end.nonblocking = true;
+    return end;
+  }
+  // A second open of the same pipe or terminal has its own file status flags; the BBS's
+  // description stays blocking.
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  end.own = open(path, accessMode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  end.nonblocking = end.own >= 0;
+  return end;
+}
+
+void LineIo::Attach(int inputFd, int outputFd, bool telnet) {
+  Detach();
+  telnet_ = telnet;
+  filter_.Reset();
+  buffer_.clear();
+  head_ = 0;
+  lost_ = false;
+  if (inputFd < 0 || outputFd < 0) {
+    lost_ = true;
+    return;
+  }
+  sameEndpoint_ = inputFd == outputFd;
+  input_ = Prepare(inputFd, sameEndpoint_ ? O_RDWR : O_RDONLY);
+  output_ = sameEndpoint_ ? input_ : Prepare(outputFd, O_WRONLY);
+}
+
+void LineIo::Detach() {
+  if (input_.own >= 0) close(input_.own);
+  if (output_.own >= 0 && output_.own != input_.own) close(output_.own);
+  input_ = {};
+  output_ = {};
+  sameEndpoint_ = false;
+}
+
+void LineIo::MarkLost() {
+  lost_ = true;
+  if (watching_) RaiseCarrierLost();
+}
+
+long LineIo::ReadSome(char* into, size_t size) {
+  if (input_.socket) return recv(input_.fd, into, size, MSG_DONTWAIT);
+  return read(input_.Use(), into, size);
+}
+
+long LineIo::WriteSome(const char* from, size_t size) {
+  if (output_.socket) return send(output_.fd, from, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+  // On a blocking description a write of up to PIPE_BUF after POLLOUT does not wait.
+  if (!output_.nonblocking) size = std::min<size_t>(size, PIPE_BUF);
+  return write(output_.Use(), from, size);
+}
+
+bool LineIo::Fill() {
+  if (input_.fd < 0 || lost_) return false;
+  pollfd p = {input_.Use(), static_cast<short>(POLLIN | (input_.socket ? POLLRDHUP : 0)), 0};
+  if (poll(&p, 1, 0) <= 0) return false;
+  bool more = false;
+  if ((p.revents & POLLIN) != 0) {
+    if (head_ > 0 && (head_ == buffer_.size() || head_ >= kMaxBuffered / 2)) {
+      buffer_.erase(0, head_);
+      head_ = 0;
+    }
+    size_t room = kMaxBuffered - Buffered();
+    if (room > 0) {
+      char chunk[kReadChunk];
+      long got = ReadSome(chunk, std::min(room, sizeof chunk));
+      if (got > 0) {
+        std::string_view bytes(chunk, static_cast<size_t>(got));
+        if (telnet_) {
+          filter_.Filter(bytes, buffer_);
+        } else {
+          buffer_.append(bytes);
+        }
+        more = true;
+      } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        MarkLost();  // end of file, or EIO from a terminal whose other side is gone
+        return false;
+      }
+    }
+  }
+  if ((p.revents & (kHangupEvents | POLLRDHUP)) != 0) MarkLost();
+  return more && !lost_;
+}
+
+bool LineIo::CheckLost() {
+  if (!lost_ && HangupSignalled()) MarkLost();
+  if (!lost_) Fill();
+  if (!lost_ && output_.fd >= 0 && !sameEndpoint_) {
+    pollfd p = {output_.Use(), 0, 0};  // a pipe whose reader has gone reports POLLERR
+    if (poll(&p, 1, 0) > 0 && (p.revents & kHangupEvents) != 0) MarkLost();
+  }
+  return lost_;
+}
+
+void LineIo::Purge() {
+  buffer_.clear();
+  head_ = 0;
+  size_t purged = 0;
+  while (purged < kMaxPurged && Fill()) {
+    purged += buffer_.size();
+    buffer_.clear();
+    head_ = 0;
+  }
+}
+
+bool LineIo::ByteWaiting() {
+  if (Buffered() == 0) Fill();
+  return Buffered() > 0;
+}
+
+uint8_t LineIo::TakeByte() {
+  if (!ByteWaiting()) return 0;
+  return static_cast<uint8_t>(buffer_[head_++]);
+}
+
+void LineIo::Send(std::string_view bytes) {
+  if (!lost_ && HangupSignalled()) MarkLost();
+  if (lost_ || output_.fd < 0) {
+    if (watching_) RaiseCarrierLost();
+    return;
+  }
+  if (telnet_ && bytes.find('\xff') != std::string_view::npos) {
+    SendRaw(EscapeTelnetOutput(bytes));
+  } else {
+    SendRaw(bytes);
+  }
+}
+
+void LineIo::SendVerbatim(std::string_view bytes) {
+  if (!lost_ && output_.fd >= 0) SendRaw(bytes);
+}
+
+void LineIo::SendRaw(std::string_view bytes) {
+  int64_t deadline = NowMs() + stallMilliseconds_;
+  while (!bytes.empty()) {
+    int64_t left = deadline - NowMs();
+    if (left <= 0) return MarkLost();  // the peer has taken nothing for too long
+    pollfd p = {output_.Use(), POLLOUT, 0};
+    int ready = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
+    if (ready < 0 && errno != EINTR) return MarkLost();
+    if (HangupSignalled()) return MarkLost();
+    if (ready <= 0) continue;
+    if ((p.revents & POLLOUT) == 0) return MarkLost();  // POLLERR, POLLHUP or POLLNVAL only
+    long sent = WriteSome(bytes.data(), bytes.size());
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<size_t>(sent));
+      deadline = NowMs() + stallMilliseconds_;
+    } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return MarkLost();  // EPIPE, EIO, ECONNRESET and the like
+    }
+  }
+}

@@ -1,0 +1,83 @@
+// The byte stream of a caller's line on descriptors, shared by the driver and the device
+// channel: reading into a bounded buffer, writing that never blocks for long, and the
+// carrier-loss rules (end of file, EIO, hang-up, a failed or stalled write, SIGHUP).
+// Reads and writes never block: sockets use MSG_DONTWAIT, other descriptors that are
+// blocking get a non-blocking description of their own, so the shared one is untouched.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/telnet_filter.h"
+
+struct termios;
+
+/// Raw input and output (no echo, no line editing, no signals, no translation, no
+/// XON/XOFF); the character format and speed stay as they were. VMIN 1, VTIME 0.
+void MakeRawKeepingFormat(termios& mode);
+/// Sets the mode at once, also from a background process group; false when it fails.
+bool SetTerminalMode(int fd, const termios& mode);
+
+class LineIo {
+ public:
+  /// Received bytes held at most; the rest waits in the kernel.
+  static constexpr size_t kMaxBuffered = 64 * 1024;
+  static constexpr int kDefaultStallMilliseconds = 30000;
+
+  LineIo() = default;
+  ~LineIo();
+  LineIo(const LineIo&) = delete;
+  LineIo& operator=(const LineIo&) = delete;
+
+  /// Starts on the descriptors (not owned; the same one twice for a socket or terminal).
+  /// Forgets any earlier carrier loss and buffered input.
+  void Attach(int inputFd, int outputFd, bool telnet);
+  /// Lets go of the descriptors; closes only the descriptions it opened itself.
+  void Detach();
+  bool Attached() const { return input_.fd >= 0; }
+
+  void Purge();
+  /// Sends everything, telnet-escaped when asked; discards once the carrier is lost.
+  void Send(std::string_view bytes);
+  /// Sends without escaping (telnet commands of our own).
+  void SendVerbatim(std::string_view bytes);
+  bool ByteWaiting();
+  /// One buffered byte, 0 when none.
+  uint8_t TakeByte();
+  /// Looks at the line now: hang-up or end of file on input, an error on output.
+  bool CheckLost();
+  bool Lost() const { return lost_; }
+  /// Records a carrier loss found by the owner (a dropped DCD line, for instance).
+  void MarkLost();
+  void SetWatching(bool on) { watching_ = on; }
+  /// How long a peer may accept nothing before it counts as gone.
+  void SetStallMilliseconds(int milliseconds) { stallMilliseconds_ = milliseconds; }
+  size_t Buffered() const { return buffer_.size() - head_; }
+  int InputFd() const { return input_.fd; }
+
+ private:
+  struct Endpoint {
+    int fd = -1;         // the descriptor we were given
+    int own = -1;        // our non-blocking description of the same file, or -1
+    bool socket = false;
+    bool nonblocking = false;
+    int Use() const { return own >= 0 ? own : fd; }
+  };
+  Endpoint input_, output_;
+  bool sameEndpoint_ = false;
+  bool telnet_ = false;
+  TelnetFilter filter_;
+  std::string buffer_;
+  size_t head_ = 0;
+  bool lost_ = false, watching_ = false;
+  int stallMilliseconds_ = kDefaultStallMilliseconds;
+
+  static Endpoint Prepare(int fd, int accessMode);
+  /// Reads what is pending (as room allows); returns false when nothing more came.
+  bool Fill();
+  long ReadSome(char* into, size_t size);
+  long WriteSome(const char* from, size_t size);
+  void SendRaw(std::string_view bytes);
+};

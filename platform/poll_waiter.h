@@ -1,0 +1,26 @@
+// The input loop's one blocking wait on the real platform: poll() on the caller's line
+// and the sysop's keyboard until one may have input or the clock's next second begins.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/serial_line.h"
+#include "platform/waiter.h"
+
+class PollWaiter : public Waiter {
+ public:
+  /// line and keyboard may be null (no caller's line, headless); all must outlive it.
+  PollWaiter(const Clock& clock, SerialLine* line, Keyboard* keyboard)
+      : clock_(clock), line_(line), keyboard_(keyboard) {}
+  /// Returns at once when the carrier-lost notification is raised or input is already
+  /// waiting; else sleeps in poll() until a handle is ready or hung up, a signal comes,
+  /// the next second of the clock begins or a partial escape sequence is due.
+  void WaitForActivity() override;
+  /// The poll() timeout the next wait would use, in milliseconds.
+  int TimeoutMilliseconds() const;
+
+ private:
+  const Clock& clock_;
+  SerialLine* line_;
+  Keyboard* keyboard_;
+};

@@ -1,0 +1,421 @@
+// Files by DOS-style names on a POSIX file system: name resolution, the text reader and
+// the whole-file, append and record operations. System errors become RuntimeFailures
+// through ErrorNumberFromErrno; ENOENT is told apart into 53 (file) and 76 (directory).
+#include "platform/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/failure.h"
+
+namespace {
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+constexpr size_t kChunk = 65536;
+
+[[noreturn]] void Fail(int errorNumber, const char* operation, const std::string& path,
+                       const std::string& reason) {
+  throw RuntimeFailure(errorNumber, operation, path, reason);
+}
+
+[[noreturn]] void FailErrno(int errnoValue, const char* operation, const std::string& path) {
+  Fail(ErrorNumberFromErrno(errnoValue), operation, path, std::strerror(errnoValue));
+}
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  return true;
+}
+
+std::string Join(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of directory that name reaches: the exact spelling when it exists, else the
+// entry equal but for letter case (a directory preferred when one is wanted, then the
+// first in byte order, so the choice does not depend on the order readdir gives).
+std::optional<std::string> MatchEntry(const std::string& directory, const std::string& name,
+                                      bool wantDirectory) {
+  struct stat st{};
+  if (lstat(Join(directory, name).c_str(), &st) == 0) return name;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  bool bestIsDirectory = false;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == ".." || !SameIgnoringCase(candidate, name)) continue;
+    bool isDirectory = wantDirectory && IsDirectory(Join(directory, candidate));
+    bool better = !best || (isDirectory && !bestIsDirectory) ||
+                  (isDirectory == bestIsDirectory && candidate < *best);
+    if (better) {
+      best = std::string(candidate);
+      bestIsDirectory = isDirectory;
+    }
+  }
+  closedir(dir);
+  return best;
+}
+
+class FdGuard {
+ public:
+  explicit FdGuard(int fd) : fd_(fd) {}
+  ~FdGuard() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FdGuard(const FdGuard&) = delete;
+  FdGuard& operator=(const FdGuard&) = delete;
+  int get() const { return fd_; }
+  int release() { int fd = fd_; fd_ = -1; return fd; }
+
+ private:
+  int fd_;
+};
+
+void WriteFully(int fd, std::string_view bytes, const char* operation, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(errno, operation, path);
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// A regular file open for reading, or 75 for a directory, device, pipe or socket.
+void RequireRegular(int fd, const char* operation, const std::string& path) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) FailErrno(errno, operation, path);
+  if (!S_ISREG(st.st_mode))
+    Fail(kErrorPathFileAccess, operation, path, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
+}
+
+class PosixTextInput : public TextInput {
+ public:
+  PosixTextInput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixTextInput() override { close(fd_); }
+
+  bool AtEnd() override { return at_ >= buffer_.size() && !Fill(); }
+
+  std::string ReadLine() override {
+    if (AtEnd()) Fail(kErrorInputPastEnd, "read", path_, "input past end");
+    std::string line;
+    while (at_ < buffer_.size() || Fill()) {
+      size_t end = buffer_.find_first_of("\r\n", at_);
+      if (end == std::string::npos) {
+        line.append(buffer_, at_, std::string::npos);
+        at_ = buffer_.size();
+        continue;
+      }
+      line.append(buffer_, at_, end - at_);
+      at_ = end + 1;
+      // CR LF is one line end, even when the LF starts the next chunk.
+      if (buffer_[end] == '\r' && (at_ < buffer_.size() || Fill()) && buffer_[at_] == '\n') ++at_;
+      return line;
+    }
+    return line;  // the last line had no line end
+  }
+
+ private:
+  // Replaces the consumed buffer with the next chunk; false at the end of the file.
+  bool Fill() {
+    if (eof_) return false;
+    buffer_.resize(kChunk);
+    at_ = 0;
+    for (;;) {
+      ssize_t got = read(fd_, buffer_.data(), kChunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        int error = errno;
+        buffer_.clear();
+        FailErrno(error, "read", path_);
+      }
+      buffer_.resize(static_cast<size_t>(got));
+      if (got == 0) eof_ = true;
+      return got > 0;
+    }
+  }
+
+  int fd_;
+  std::string path_;
+  std::string buffer_;
+  size_t at_ = 0;
+  bool eof_ = false;
+};
+
+// Removes the temporary file when the replacement fails at any step.
+class RemoveUnlessKept {
+ public:
+  explicit RemoveUnlessKept(std::string path) : path_(std::move(path)) {}
+  ~RemoveUnlessKept() {
+    if (!kept_) unlink(path_.c_str());
+  }
+  RemoveUnlessKept(const RemoveUnlessKept&) = delete;
+  RemoveUnlessKept& operator=(const RemoveUnlessKept&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+std::atomic<unsigned> temporaryCounter{0};
+}  // namespace
+
+PosixFiles::PosixFiles(std::string baseDirectory, EnvironmentLookup environment)
+    : base_(baseDirectory.empty() ? "." : std::move(baseDirectory)), environment_(std::move(environment)) {}
+
+PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const char* operation) {
+  std::string shown(dosPath.substr(0, std::min<size_t>(dosPath.size(), 200)));
+  if (dosPath.empty()) Fail(kErrorBadFileName, operation, shown, "empty file name");
+  if (dosPath.find('\0') != std::string_view::npos)
+    Fail(kErrorBadFileName, operation, shown, "NUL byte in file name");
+  if (dosPath.size() >= PATH_MAX) Fail(kErrorBadFileName, operation, shown, "file name too long");
+
+  std::string root = base_;
+  std::string_view rest = dosPath;
+  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':') {
+    std::optional<std::string> mapped;
+    if (environment_) mapped = environment_(std::string("LINTEL_DRIVE_") + Fold(rest[0]));
+    if (!mapped || mapped->empty()) root = "/";
+    else root = (*mapped)[0] == '/' ? *mapped : Join(base_, *mapped);
+    rest.remove_prefix(2);  // "X:name" counts as "X:\name"
+  } else if (rest[0] == '/' || rest[0] == '\\') {
+    root = "/";
+  }
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= rest.size();) {
+    size_t end = rest.find_first_of("/\\", at);
+    if (end == std::string_view::npos) end = rest.size();
+    if (end > at) parts.emplace_back(rest.substr(at, end - at));
+    at = end + 1;
+  }
+
+  Resolved result;
+  std::string current = root;
+  std::vector<size_t> lengths;  // length of current before each component we added
+  std::vector<bool> missing;    // whether that component was missing
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!lengths.empty()) {
+        current.resize(lengths.back());
+        lengths.pop_back();
+        missing.pop_back();
+      } else if (current != "/") {
+        current = Join(current, "..");
+      }
+      continue;
+    }
+    if (part.size() > NAME_MAX) Fail(kErrorBadFileName, operation, shown, "file name component too long");
+    bool last = i + 1 == parts.size();
+    bool below = !missing.empty() && missing.back();
+    std::optional<std::string> found = below ? std::nullopt : MatchEntry(current, part, !last);
+    lengths.push_back(current.size());
+    missing.push_back(below || !found);
+    current = Join(current, found ? *found : part);
+  }
+  // Only a missing directory counts here: the last component may be a file to create.
+  size_t directories = missing.size();
+  if (directories > 0 && !parts.empty() && parts.back() != "." && parts.back() != "..") --directories;
+  for (size_t i = 0; i < directories; ++i) result.directoryMissing |= missing[i];
+  if (current.size() >= PATH_MAX) Fail(kErrorBadFileName, operation, shown, "file name too long");
+  result.host = std::move(current);
+  return result;
+}
+
+std::string PosixFiles::Resolve(std::string_view dosPath) { return ResolveDetailed(dosPath, "resolve").host; }
+
+int PosixFiles::OpenExisting(const Resolved& name, int flags, const char* operation) {
+  if (name.directoryMissing) Fail(kErrorPathNotFound, operation, name.host, "no such directory");
+  int fd;
+  do fd = open(name.host.c_str(), flags, 0644);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return fd;
+  int error = errno;
+  if (error == ENOENT && ((flags & O_CREAT) != 0 || !IsDirectory(ParentOf(name.host))))
+    Fail(kErrorPathNotFound, operation, name.host, std::strerror(error));
+  FailErrno(error, operation, name.host);
+}
+
+std::unique_ptr<TextInput> PosixFiles::OpenInput(std::string_view dosPath) {
+  Resolved name = ResolveDetailed(dosPath, "open");
+  FdGuard fd(OpenExisting(name, kReadFlags, "open"));
+  RequireRegular(fd.get(), "open", name.host);
+  return std::make_unique<PosixTextInput>(fd.release(), name.host);
+}
+
+bool PosixFiles::CanOpenForReading(std::string_view dosPath) {
+  try {
+    Resolved name = ResolveDetailed(dosPath, "open");
+    FdGuard fd(OpenExisting(name, kReadFlags, "open"));
+    RequireRegular(fd.get(), "open", name.host);
+    return true;
+  } catch (const RuntimeFailure&) {
+    return false;
+  }
+}
+
+std::string PosixFiles::ReadAll(std::string_view dosPath) {
+  Resolved name = ResolveDetailed(dosPath, "read");
+  FdGuard fd(OpenExisting(name, kReadFlags, "read"));
+  RequireRegular(fd.get(), "read", name.host);
+  std::string content;
+  char chunk[kChunk];
+  for (;;) {
+    ssize_t got = read(fd.get(), chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) FailErrno(errno, "read", name.host);
+    if (got == 0) return content;
+    content.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+int64_t PosixFiles::FileLength(std::string_view dosPath) {
+  Resolved name = ResolveDetailed(dosPath, "length");
+  FdGuard fd(OpenExisting(name, kReadFlags, "length"));
+  RequireRegular(fd.get(), "length", name.host);
+  struct stat st{};
+  if (fstat(fd.get(), &st) != 0) FailErrno(errno, "length", name.host);
+  return static_cast<int64_t>(st.st_size);
+}
+
+void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content) {
+  Resolved name = ResolveDetailed(dosPath, "write");
+  if (name.directoryMissing) Fail(kErrorPathNotFound, "write", name.host, "no such directory");
+  std::string target = name.host;
+  struct stat old{};
+  bool exists = lstat(target.c_str(), &old) == 0;
+  if (exists && S_ISLNK(old.st_mode)) {
+    // Replace the file the link names and keep the link the sysop made.
+    if (char* real = realpath(target.c_str(), nullptr)) {
+      target = real;
+      free(real);
+      exists = lstat(target.c_str(), &old) == 0;
+    } else {
+      exists = false;  // a dangling link is replaced by the new file
+    }
+  }
+  if (exists && !S_ISREG(old.st_mode))
+    Fail(kErrorPathFileAccess, "write", target, S_ISDIR(old.st_mode) ? "is a directory" : "not a regular file");
+
+  std::string directory = ParentOf(target);
+  std::string stem = target.substr(target.find_last_of('/') + 1).substr(0, 200);
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = Join(directory, "." + stem + "." + std::to_string(getpid()) + "." +
+                                    std::to_string(temporaryCounter++) + ".tmp");
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0) break;
+    int error = errno;
+    if ((error == EEXIST || error == EINTR) && attempt < 100) continue;
+    if (error == ENOENT) Fail(kErrorPathNotFound, "write", target, std::strerror(error));
+    FailErrno(error, "write", target);
+  }
+  FdGuard guard(fd);
+  RemoveUnlessKept leftover(temporary);
+  if (exists) {
+    // Ownership first: a change of owner may clear mode bits. Both are best effort:
+    // only root may give the file away, and the content matters more.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not permitted: keep ours */ }
+    if (fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default mode */ }
+  }
+  WriteFully(fd, content, "write", target);
+  if (fsync(fd) != 0) FailErrno(errno, "write", target);
+  if (close(guard.release()) != 0) FailErrno(errno, "write", target);
+  if (rename(temporary.c_str(), target.c_str()) != 0) FailErrno(errno, "write", target);
+  leftover.Keep();
+  // Make the rename itself durable; a failure here loses nothing already written.
+  int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+}
+
+void PosixFiles::Append(std::string_view dosPath, std::string_view bytes) {
+  Resolved name = ResolveDetailed(dosPath, "append");
+  FdGuard fd(OpenExisting(name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, "append"));
+  WriteFully(fd.get(), bytes, "append", name.host);
+}
+
+namespace {
+off_t RecordOffset(int64_t recordLength, int64_t recordNumber, const char* operation,
+                   const std::string& path) {
+  if (recordLength < 1) Fail(kErrorBadRecordNumber, operation, path, "bad record length");
+  if (recordNumber < 1) Fail(kErrorBadRecordNumber, operation, path, "bad record number");
+  if (recordNumber - 1 > (INT64_MAX - recordLength) / recordLength)
+    Fail(kErrorBadRecordNumber, operation, path, "record number out of range");
+  return static_cast<off_t>((recordNumber - 1) * recordLength);
+}
+}  // namespace
+
+std::string PosixFiles::ReadRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber) {
+  Resolved name = ResolveDetailed(dosPath, "get");
+  FdGuard fd(OpenExisting(name, kReadFlags, "get"));
+  RequireRegular(fd.get(), "get", name.host);
+  off_t offset = RecordOffset(recordLength, recordNumber, "get", name.host);
+  struct stat st{};
+  if (fstat(fd.get(), &st) != 0) FailErrno(errno, "get", name.host);
+  if (st.st_size < offset + recordLength) Fail(kErrorInputPastEnd, "get", name.host, "input past end");
+  std::string record(static_cast<size_t>(recordLength), '\0');
+  size_t have = 0;
+  while (have < record.size()) {
+    ssize_t got = pread(fd.get(), record.data() + have, record.size() - have, offset + static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) FailErrno(errno, "get", name.host);
+    if (got == 0) Fail(kErrorInputPastEnd, "get", name.host, "input past end");
+    have += static_cast<size_t>(got);
+  }
+  return record;
+}
+
+void PosixFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber,
+                             std::string_view bytes) {
+  Resolved name = ResolveDetailed(dosPath, "put");
+  off_t offset = RecordOffset(recordLength, recordNumber, "put", name.host);
+  FdGuard fd(OpenExisting(name, O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, "put"));
+  RequireRegular(fd.get(), "put", name.host);
+  std::string record(bytes.substr(0, static_cast<size_t>(std::min<int64_t>(recordLength, bytes.size()))));
+  record.resize(static_cast<size_t>(recordLength), '\0');
+  size_t done = 0;
+  while (done < record.size()) {
+    ssize_t put = pwrite(fd.get(), record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) FailErrno(errno, "put", name.host);
+    done += static_cast<size_t>(put);
+  }
+}

@@ -1,0 +1,58 @@
+// Files by DOS-style names on a POSIX file system. A name is resolved component by
+// component against the existing directory entries: the exact spelling first, then one
+// that differs only in ASCII letter case; a component that matches nothing keeps the
+// spelling given, so a new file is created as named. All descriptors are O_CLOEXEC.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+/// Looks an environment variable up; nullopt when unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
+
+class PosixFiles : public Files {
+ public:
+  /// baseDirectory: where relative names start (the door's directory). environment:
+  /// source of LINTEL_DRIVE_X, the host directory standing for drive X: (unset or
+  /// empty: the root "/"; a relative value starts at baseDirectory).
+  PosixFiles(std::string baseDirectory, EnvironmentLookup environment);
+
+  /// Throws 64 for an empty name, a NUL byte or a component too long to exist.
+  std::string Resolve(std::string_view dosPath) override;
+  /// A regular file only: a directory or a device gives 75.
+  std::unique_ptr<TextInput> OpenInput(std::string_view dosPath) override;
+  /// False on any failure, a bad name included; never throws.
+  bool CanOpenForReading(std::string_view dosPath) override;
+  std::string ReadAll(std::string_view dosPath) override;
+  int64_t FileLength(std::string_view dosPath) override;
+  /// Temporary file beside the target, fsync, rename over it. An existing target keeps
+  /// its mode (and owner, where permitted); a symbolic link is followed, so the file it
+  /// names is replaced and the link stays. A new file gets 0644 less the umask.
+  void ReplaceWhole(std::string_view dosPath, std::string_view content) override;
+  /// O_APPEND, created 0644 when missing; the bytes go in one write where the system
+  /// allows (the rest follows on a short write).
+  void Append(std::string_view dosPath, std::string_view bytes) override;
+  std::string ReadRecord(std::string_view dosPath, int64_t recordLength,
+                         int64_t recordNumber) override;
+  /// Writes exactly recordLength bytes at (recordNumber - 1) * recordLength: longer
+  /// bytes are cut, shorter ones padded with NUL. Creates the file when missing. A
+  /// length or number below 1 gives 63.
+  void WriteRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber,
+                   std::string_view bytes) override;
+
+  /// A resolved name: the host path and whether a directory on the way is missing.
+  struct Resolved {
+    std::string host;
+    bool directoryMissing = false;
+  };
+  Resolved ResolveDetailed(std::string_view dosPath, const char* operation);
+
+ private:
+  std::string base_;
+  EnvironmentLookup environment_;
+  int OpenExisting(const Resolved& name, int flags, const char* operation);
+};

@@ -1,0 +1,138 @@
+// The sysop's shell runs as a child on the sysop's terminal with the signal dispositions
+// a shell expects; the door ignores the terminal's SIGINT and SIGQUIT while it waits,
+// as system(3) does, so a Ctrl-C in the shell does not end the session.
+#include "platform/posix_system.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/failure.h"
+
+extern char** environ;
+
+namespace {
+// Restores SIGINT and SIGQUIT to what they were when the wait ends, however it ends.
+class IgnoreTerminalSignals {
+ public:
+  IgnoreTerminalSignals() {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &savedInt_);
+    sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~IgnoreTerminalSignals() {
+    sigaction(SIGINT, &savedInt_, nullptr);
+    sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
+  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+
+ private:
+  struct sigaction savedInt_{}, savedQuit_{};
+};
+
+// Runs the hook when the scope ends, exceptions included.
+class Finally {
+ public:
+  explicit Finally(const std::function<void()>& hook) : hook_(hook) {}
+  ~Finally() {
+    if (hook_) hook_();
+  }
+  Finally(const Finally&) = delete;
+  Finally& operator=(const Finally&) = delete;
+
+ private:
+  const std::function<void()>& hook_;
+};
+
+// Spawns program with argv[0] only, the terminal as its standard streams, every signal
+// at its default and none blocked. Returns the child's pid or throws.
+pid_t SpawnOnTerminal(const std::string& program, int terminal) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_adddup2(&actions, terminal, stream);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  // Nothing else of the door's: a shell, or a job left running from it, must never hold
+  // the caller's line open.
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+  sigset_t all, none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::string argv0 = program;
+  char* argv[] = {argv0.data(), nullptr};
+  pid_t pid = -1;
+  int error = program.find('/') == std::string::npos
+                  ? posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv, environ)
+                  : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) throw RuntimeFailure(ErrorNumberFromErrno(error), "shell", program, std::strerror(error));
+  return pid;
+}
+}  // namespace
+
+PosixSystem::PosixSystem(EnvironmentLookup environment, int sysopTerminal,
+                         std::function<void()> beforeShell, std::function<void()> afterShell,
+                         std::function<void()> bell)
+    : environment_(std::move(environment)),
+      sysopTerminal_(sysopTerminal),
+      beforeShell_(std::move(beforeShell)),
+      afterShell_(std::move(afterShell)),
+      bell_(std::move(bell)) {}
+
+void PosixSystem::GetDosVersion(int& major, int& minor) {
+  major = 7;
+  minor = 10;
+}
+
+std::optional<std::string> PosixSystem::GetEnv(std::string_view name) const {
+  if (!environment_) return std::nullopt;
+  return environment_(name);
+}
+
+std::string PosixSystem::CommandInterpreter() const {
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    std::optional<std::string> value = GetEnv(name);
+    if (value && !value->empty()) return *value;
+  }
+  return "/bin/sh";
+}
+
+void PosixSystem::RunCommandInterpreter() {
+  std::string program = CommandInterpreter();
+  if (sysopTerminal_ < 0)
+    throw RuntimeFailure(kErrorDeviceUnavailable, "shell", program, "no sysop terminal");
+  if (beforeShell_) beforeShell_();
+  Finally takeBack(afterShell_);
+  IgnoreTerminalSignals quiet;
+  pid_t pid = SpawnOnTerminal(program, sysopTerminal_);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) break;  // ECHILD: reaped elsewhere; nothing left to wait for
+  }
+}
+
+void PosixSystem::Bell() {
+  if (bell_) {
+    bell_();
+  } else if (sysopTerminal_ >= 0) {
+    ssize_t ignored = write(sysopTerminal_, "\a", 1);
+    (void)ignored;  // a bell that cannot ring is no failure
+  }
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "dropfiles/getsys.h"
+#include "dropfiles/putsys.h"
+#include "text_drop_fixture.h"
+
+namespace {
+const char kPath[] = "C:\\BBS\\NODE3\\DOOR.SYS";
+
+// A 52-line DOOR.SYS as a BBS writes it.
+std::vector<std::string> FullDoorSys() {
+  return {"COM2:", "19200", "8", "3", "38400", "Y", "N", "Y", "Y", "Joe Caller",
+          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
+          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
+          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
+          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
+          "300", "1200", "regular caller", "11", "4"};
+}
+
+class DoorSysTest : public TextDropTest {
+ protected:
+  // The sysop took away time, raised the level and toggled the local screen and printer.
+  void RunSession() {
+    SetSessionMinutes(44, 16);
+    Caller.SecurityLevel += 1;
+    Caller.LocalDisplayOn = 0;
+    Caller.PrinterOn = -1;
+  }
+};
+}  // namespace
+
+TEST_F(DoorSysTest, ReadsEveryLineAndWritesTheSessionBack) {
+  for (const char* lineEnd : {"\r\n", "\n"}) {
+    SCOPED_TRACE(lineEnd[0] == '\r' ? "CR LF" : "LF");
+    ResetAllState();
+    PutLines(kPath, FullDoorSys(), lineEnd);
+    ReadDoorSys();
+    EXPECT_EQ(3, Caller.DropFileKind);
+    EXPECT_EQ(2, Caller.ComPort);
+    EXPECT_EQ("19200", Caller.ConnectSpeed);
+    EXPECT_EQ(0, Caller.LocalMode);
+    EXPECT_EQ(3, Caller.NodeNumber);
+    EXPECT_EQ("38400", Caller.LockedSpeed);
+    EXPECT_EQ(-1, Caller.LocalDisplayOn);
+    EXPECT_EQ(0, Caller.PrinterOn);
+    EXPECT_EQ(-1, Caller.CallerAlarmOn);
+    EXPECT_EQ("Joe Caller", Caller.UserFullName);
+    EXPECT_EQ(110, Caller.SecurityLevel);
+    EXPECT_EQ("01-31-93", Caller.LastCallDate);
+    EXPECT_EQ(60, Caller.TimeLeftAtStart);
+    EXPECT_EQ(-1, Caller.ColourOn);
+    EXPECT_EQ("2", Caller.ConferenceNumber);
+    EXPECT_EQ(2048, Caller.DownloadKLimit);
+    EXPECT_EQ("joe", Caller.AliasName);
+    EXPECT_EQ(1, Caller.ErrorCorrected);
+    EXPECT_EQ("10:15", Caller.LogonTimeText);
+    EXPECT_EQ(615, Caller.LogonMinutes);
+    EXPECT_EQ(4, Caller.MsgsLeft);
+
+    RunSession();
+    WriteDoorSys();
+    std::vector<std::string> expected = FullDoorSys();
+    expected[6 - 1] = "N";
+    expected[7 - 1] = "Y";
+    expected[15 - 1] = "111";
+    expected[17 - 1] = "01-31-93";
+    expected[19 - 1] = "44";  // line 18 keeps the seconds the BBS wrote
+    expected[24 - 1] = "2";
+    EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
+  }
+}
+
+TEST_F(DoorSysTest, ComPortRangeDecidesLocalMode) {
+  struct Case {
+    const char* line1;
+    int16_t port;
+    const char* speed;
+    int16_t localMode;
+  };
+  for (const Case& c : {Case{"COM0:", 0, "LOCAL", 1}, Case{"COM2:", 2, "19200", 0},
+                        Case{"COM15:", 15, "19200", 0}, Case{"COM16:", 0, "LOCAL", 1},
+                        Case{"", 0, "LOCAL", 1}, Case{"com3:", 3, "19200", 0}}) {
+    SCOPED_TRACE(c.line1);
+    ResetAllState();
+    std::vector<std::string> lines = FullDoorSys();
+    lines[0] = c.line1;
+    PutLines(kPath, lines);
+    ReadDoorSys();
+    EXPECT_EQ(c.port, Caller.ComPort);
+    EXPECT_EQ(c.speed, Caller.ConnectSpeed);
+    EXPECT_EQ(c.localMode, Caller.LocalMode);
+    EXPECT_EQ("19200", Caller.ConnectSpeedText);  // line 2 goes back as the BBS wrote it
+  }
+}
+
+TEST_F(DoorSysTest, LowerCaseWordsAreNotTheirUpperCaseForms) {
+  std::vector<std::string> lines = FullDoorSys();
+  for (int n : {6, 7, 8, 9, 38}) lines[n - 1] = "y";
+  lines[20 - 1] = "gr";
+  PutLines(kPath, lines, "\n");
+  ReadDoorSys();
+  EXPECT_EQ(0, Caller.LocalDisplayOn);
+  EXPECT_EQ(0, Caller.PageBellOn);
+  EXPECT_EQ(0, Caller.CallerAlarmOn);
+  EXPECT_EQ(0, Caller.ErrorCorrected);
+  EXPECT_EQ(0, Caller.ColourOn);
+  WriteDoorSys();
+  std::string written = files_.Get(kPath);
+  EXPECT_NE(std::string::npos, written.find("\r\nN\r\nN\r\nN\r\nN\r\nJoe Caller\r\n"));
+  EXPECT_NE(std::string::npos, written.find("\r\ngr\r\n"));
+}
+
+TEST_F(DoorSysTest, ShortFilesEndWhereTheBbsEndedThem) {
+  struct Case {
+    const char* name;
+    int linesInFile;
+    bool emptyMainDir;
+    int linesWritten;
+  };
+  for (const Case& c : {Case{"31 lines", 31, false, 32}, Case{"33 lines", 33, false, 33},
+                        Case{"33 lines, no main dir", 33, true, 33},
+                        Case{"52 lines, no main dir", 52, true, 52}, Case{"20 lines", 20, false, 32}}) {
+    SCOPED_TRACE(c.name);
+    ResetAllState();
+    std::vector<std::string> lines = FullDoorSys();
+    lines.resize(static_cast<size_t>(c.linesInFile));
+    if (c.emptyMainDir) lines[33 - 1] = "";
+    PutLines(kPath, lines);
+    ReadDoorSys();
+    Caller.TimeLeftMinutes = Caller.TimeLeftAtStart;
+    WriteDoorSys();
+    std::string written = files_.Get(kPath);
+    int count = 0;
+    for (size_t at = 0; (at = written.find("\r\n", at)) != std::string::npos; at += 2) ++count;
+    EXPECT_EQ(c.linesWritten, count);
+    if (c.linesInFile == 31) {
+      EXPECT_EQ("\r\n\r\n", written.substr(written.size() - 4));  // empty line 32
+    }
+  }
+}
+
+TEST_F(DoorSysTest, DatesNumbersAndTheMissingLogonTime) {
+  std::vector<std::string> lines = FullDoorSys();
+  lines[17 - 1] = "01.31.1993";
+  lines[15 - 1] = "99999999999";
+  lines[19 - 1] = "99999";
+  lines[21 - 1] = "twenty";
+  lines[44 - 1] = "";
+  PutLines(kPath, lines);
+  ReadDoorSys();
+  EXPECT_EQ("01-31-93", Caller.LastCallDate);
+  EXPECT_EQ(2147483647, Caller.SecurityLevel);
+  EXPECT_EQ(32767, Caller.TimeLeftAtStart);
+  EXPECT_EQ(0, Caller.PageLength);
+  EXPECT_EQ("10:31", Caller.LogonTimeText);  // the clock's time
+  EXPECT_EQ(631, Caller.LogonMinutes);
+
+  ResetAllState();
+  lines[17 - 1] = "";
+  PutLines(kPath, lines);
+  ReadDoorSys();
+  EXPECT_EQ("", Caller.LastCallDate);  // no date is not turned into "--"
+}
+
+TEST_F(DoorSysTest, MissingFileAndFailedWrite) {
+  ExpectMissingFileFails(ReadDoorSys, kPath, 30);
+  PutLines(kPath, FullDoorSys());
+  ReadDoorSys();
+  ExpectFailedWriteKeepsFile(WriteDoorSys, 9919);
+}

@@ -1,0 +1,135 @@
+// driftcfg fed by a script on a pipe, its output going to files: plain text, the files
+// it leaves, its messages and exit statuses.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+struct Result {
+  int status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string out, err;
+};
+
+class DriftcfgPipeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/driftcfg_pipe_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(name));
+    root_ = name;
+    fs::create_directory(root_ / "work");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs driftcfg in work/ with the script on its standard input.
+  Result Run(const std::string& script, std::vector<std::string> arguments = {},
+             std::vector<std::string> environment = {}) {
+    int input[2];
+    EXPECT_EQ(0, pipe(input));
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(input[0], 0);
+      close(input[0]);
+      close(input[1]);
+      int out = open((root_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err = open((root_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(err, 2);
+      if (chdir((root_ / "work").c_str()) != 0) _exit(120);
+      for (std::string& variable : environment) putenv(variable.data());
+      std::vector<char*> argv = {const_cast<char*>(DRIFTCFG_PATH)};
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(DRIFTCFG_PATH, argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    EXPECT_EQ(static_cast<ssize_t>(script.size()), write(input[1], script.data(), script.size()));
+    close(input[1]);
+    Result result;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        ADD_FAILURE() << "driftcfg did not end";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = ReadFile(root_ / "out");
+    result.err = ReadFile(root_ / "err");
+    return result;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(DriftcfgPipeTest, ScriptWritesNodeFilesAndPlainText) {
+  Result result = Run("\nSFDOORS.DAT\nHarbor Light\n  Milo \nTremaine\ny\nnode2.cfg\nDOOR.SYS\nB\nF\nL\nN\n");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ("SFDOORS.DAT\r\nHarbor Light\r\nMilo\r\nTremaine\r\n", ReadFile(root_ / "work/DRIFT10.CFG"));
+  EXPECT_EQ("DOOR.SYS\r\nB\r\nF\r\nL\r\n", ReadFile(root_ / "work/node2.cfg"));
+  EXPECT_EQ(std::string::npos, result.out.find('\x1b'));  // no terminal, no screen control
+  EXPECT_NE(std::string::npos, result.out.find("ENTER YOUR BBS NAME ? Harbor Light\n"));
+  EXPECT_NE(std::string::npos, result.out.find("\u2551Thank Your For Using Driftletter V 1.00!\u2551"));
+}
+
+TEST_F(DriftcfgPipeTest, DosNamesReachMappedDrivesAndExistingNamesInAnyCase) {
+  fs::create_directories(root_ / "drive_c/Doors");
+  std::ofstream(root_ / "drive_c/Doors/drift10.cfg") << "old\r\n";
+  Result result = Run("C:\\DOORS\\DRIFT10.CFG\nC:\\BBS\\GTUSER.BBS\nB\nF\nL\nN\n", {},
+                      {"LINTEL_DRIVE_C=" + (root_ / "drive_c").string()});
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("C:\\BBS\\GTUSER.BBS\r\nB\r\nF\r\nL\r\n", ReadFile(root_ / "drive_c/Doors/drift10.cfg"));
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(root_ / "drive_c/Doors"), fs::directory_iterator()));
+}
+
+TEST_F(DriftcfgPipeTest, FailuresNameTheFileAndTheReason) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::vector<std::string> arguments;
+    int status;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {"full disk", "/dev/full\nSFDOORS.DAT\n", {}, 1,
+       "driftcfg: cannot write \"/dev/full\": No space left on device\n"},
+      {"missing directory", "nodes\\node1.cfg\n", {}, 1,
+       "driftcfg: cannot create \"nodes\\node1.cfg\" (as nodes/node1.cfg): No such file or directory\n"},
+      {"input ends inside a node", "A.CFG\nSFDOORS.DAT\n", {}, 3,
+       "driftcfg: input ended before \"A.CFG\" was complete: 1 of 4 lines written\n"},
+      {"an argument", "", {"DRIFT10.CFG"}, 2, "usage: driftcfg\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Result result = Run(c.script, c.arguments);
+    EXPECT_EQ(c.status, result.status);
+    EXPECT_EQ(0u, result.err.find(c.err)) << result.err;
+  }
+  EXPECT_EQ("SFDOORS.DAT\r\n", ReadFile(root_ / "work/A.CFG"));
+  EXPECT_FALSE(fs::exists(root_ / "work/DRIFT10.CFG"));
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "platform/poll_waiter.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/fake_platform.h"
+#include "platform/steps.h"
+
+namespace {
+// A pipe: the test writes at one end, the waiter polls the other.
+struct Pipe {
+  Pipe() {
+    if (pipe2(fds, O_CLOEXEC) != 0) fds[0] = fds[1] = -1;
+  }
+  ~Pipe() {
+    CloseWriter();
+    close(fds[0]);
+  }
+  void CloseWriter() {
+    if (fds[1] >= 0) close(fds[1]);
+    fds[1] = -1;
+  }
+  void Put(const char* bytes) { ASSERT_EQ(1, write(fds[1], bytes, 1)); }
+  int fds[2];
+};
+
+// A line over a pipe. It reports nothing waiting unless told, so the waiter's poll()
+// is what sees the bytes.
+class PipeLine : public SerialLine {
+ public:
+  explicit PipeLine(int fd) : fd_(fd) {}
+  void Open(int, uint16_t&, int, int, int32_t, int, bool) override { open_ = true; }
+  bool IsOpen() const override { return open_; }
+  void Purge() override {}
+  void Send(std::string_view) override {}
+  bool ByteWaiting() override { return waiting; }
+  uint8_t TakeByte() override { return 0; }
+  bool CarrierLost() override { return false; }
+  void Close() override { open_ = false; }
+  void WatchCarrier(bool) override {}
+  int WaitHandle() const override { return fd_; }
+  bool waiting = false;
+
+ private:
+  int fd_;
+  bool open_ = true;
+};
+
+class PipeKeyboard : public Keyboard {
+ public:
+  explicit PipeKeyboard(int fd) : fd_(fd) {}
+  std::string TakeKey() override { return ""; }
+  bool KeyWaiting() override { return waiting; }
+  int WaitHandle() const override { return fd_; }
+  int PendingMilliseconds() const override { return pendingMs; }
+  bool waiting = false;
+  int pendingMs = -1;
+
+ private:
+  int fd_;
+};
+
+int64_t MillisecondsToWait(Waiter& waiter) {
+  auto start = std::chrono::steady_clock::now();
+  waiter.WaitForActivity();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The waiter takes its timeout from this clock: at millisecond 0 of a second a quiet
+// wait lasts 1001 ms, so anything well under that was woken by activity.
+constexpr int kWokenMs = 800;
+
+class PollWaiterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearCarrierLost(); }
+  void TearDown() override { ClearCarrierLost(); }
+  FakeClock clock{{1993, 12, 21, 10, 31, 5, 0}};
+  Pipe linePipe, keyPipe;
+  PipeLine line{linePipe.fds[0]};
+  PipeKeyboard keyboard{keyPipe.fds[0]};
+  PollWaiter waiter{clock, &line, &keyboard};
+};
+}  // namespace
+
+TEST_F(PollWaiterTest, ReturnsAtOnceWhenSomethingIsAlreadyWaiting) {
+  RaiseCarrierLost();
+  EXPECT_LT(MillisecondsToWait(waiter), kWokenMs);
+  ClearCarrierLost();
+  line.waiting = true;
+  EXPECT_LT(MillisecondsToWait(waiter), kWokenMs);
+  line.waiting = false;
+  keyboard.waiting = true;
+  EXPECT_LT(MillisecondsToWait(waiter), kWokenMs);
+}
+
+TEST_F(PollWaiterTest, WakesOnInputOrHangUp) {
+  linePipe.Put("y");
+  EXPECT_LT(MillisecondsToWait(waiter), kWokenMs);
+
+  Pipe quiet;
+  PipeLine other(quiet.fds[0]);
+  PollWaiter onKeys(clock, &other, &keyboard);
+  keyPipe.Put("\x1b");
+  EXPECT_LT(MillisecondsToWait(onKeys), kWokenMs);
+
+  Pipe hungUp;
+  PipeLine gone(hungUp.fds[0]);
+  hungUp.CloseWriter();
+  PollWaiter onHangUp(clock, &gone, nullptr);
+  EXPECT_LT(MillisecondsToWait(onHangUp), kWokenMs);
+}
+
+TEST_F(PollWaiterTest, TimesOutAtTheNextSecondOrWhenAKeyIsDue) {
+  EXPECT_EQ(1001, waiter.TimeoutMilliseconds());
+  clock.Advance(900);
+  EXPECT_EQ(101, waiter.TimeoutMilliseconds());
+  EXPECT_GE(MillisecondsToWait(waiter), 100);
+  keyboard.pendingMs = 30;
+  EXPECT_EQ(30, waiter.TimeoutMilliseconds());
+  keyboard.pendingMs = 500;
+  EXPECT_EQ(101, waiter.TimeoutMilliseconds());
+
+  PollWaiter alone(clock, nullptr, nullptr);
+  EXPECT_GE(MillisecondsToWait(alone), 100);
+}
+
+TEST_F(PollWaiterTest, IgnoresTheHandleOfAClosedLine) {
+  linePipe.Put("y");
+  line.Close();
+  clock.Advance(900);  // a quiet wait now lasts 101 ms
+  EXPECT_GE(MillisecondsToWait(waiter), 100);
+}

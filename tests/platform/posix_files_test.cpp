@@ -1,0 +1,306 @@
+#include "platform/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+#include "platform/failure.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh directory under /tmp, removed with everything in it at the end.
+class ScopedTempDir {
+ public:
+  ScopedTempDir() {
+    char pattern[] = "/tmp/drift_files_XXXXXX";
+    path_ = mkdtemp(pattern);
+    chmod(path_.c_str(), 0755);
+  }
+  ~ScopedTempDir() {
+    for (auto& entry : fs::recursive_directory_iterator(path_))
+      if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(path_);
+  }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void Write(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Entries(const std::string& directory) {
+  std::set<std::string> names;
+  for (auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+  return names;
+}
+
+EnvironmentLookup Environment(std::map<std::string, std::string> variables) {
+  return [variables](std::string_view name) -> std::optional<std::string> {
+    auto found = variables.find(std::string(name));
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  };
+}
+
+// The error number the operation fails with, 0 when it succeeds.
+int ErrorOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RuntimeFailure& failure) {
+    return failure.errorNumber();
+  }
+  return 0;
+}
+
+// Runs body in a forked child and returns its exit code (the error number it met).
+int InChild(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  ScopedTempDir root;
+  PosixFiles files{root.path(), Environment({{"LINTEL_DRIVE_C", root.path()}})};
+};
+}  // namespace
+
+TEST_F(PosixFilesTest, EveryCaseOfANameReachesTheExistingFile) {
+  Write(root / "Drift.dat", "Old Author\r\nline one\r\nline two\r\n");
+  for (const char* name : {"Drift.dat", "DRIFT.DAT", "drift.DAT", "C:\\DRIFT.DAT", "C:drift.dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(root / "Drift.dat", files.Resolve(name));
+    EXPECT_EQ("Old Author\r\nline one\r\nline two\r\n", files.ReadAll(name));
+  }
+  files.ReplaceWhole("DRIFT.DAT", "New\r\n1\r\n2\r\n");
+  EXPECT_EQ("New\r\n1\r\n2\r\n", Read(root / "Drift.dat"));
+  EXPECT_EQ(std::set<std::string>{"Drift.dat"}, Entries(root.path()));
+}
+
+TEST_F(PosixFilesTest, ResolvesDosPathsComponentByComponent) {
+  Write(root / "bbs/Node1/door.sys", "x");
+  Write(root / "bbs/a.txt", "lower");
+  Write(root / "bbs/A.TXT", "upper");
+  fs::create_directories(root / "Sub");
+  Write(root / "sub", "a file spelled like the directory");
+  struct Case {
+    const char* dosPath;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\NODE1\\DOOR.SYS", root / "bbs/Node1/door.sys"},
+      {"c:bbs/node1\\Door.Sys", root / "bbs/Node1/door.sys"},
+      {"BBS\\\\NODE1\\.\\DOOR.SYS", root / "bbs/Node1/door.sys"},
+      {"BBS\\NODE1\\..\\..\\BBS\\NODE1\\DOOR.SYS", root / "bbs/Node1/door.sys"},
+      {"bbs\\a.txt", root / "bbs/a.txt"},  // the exact spelling wins
+      {"bbs\\A.TXT", root / "bbs/A.TXT"},
+      {"bbs\\a.TXT", root / "bbs/A.TXT"},  // else the first in byte order
+      {"SUB\\NEW.DAT", root / "Sub/NEW.DAT"},  // a directory where one is wanted
+      {"BBS\\Node1\\NewFile.Dat", root / "bbs/Node1/NewFile.Dat"},  // created as named
+      {"NODIR\\Deeper\\x.dat", root / "NODIR/Deeper/x.dat"},
+      {"D:\\tmp", "/tmp"},  // an unmapped drive is the root
+      {"D:", "/"},
+      {"\\..\\..\\tmp", "/tmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dosPath);
+    EXPECT_EQ(c.host, files.Resolve(c.dosPath));
+  }
+  PosixFiles relativeDrive(root.path(), Environment({{"LINTEL_DRIVE_E", "bbs"}}));
+  EXPECT_EQ(root / "bbs/Node1/door.sys", relativeDrive.Resolve("E:\\node1\\door.sys"));
+}
+
+TEST_F(PosixFilesTest, TextLinesEndWithCrLfLfOrCrAlone) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::string longLine(65535, 'x');  // its CR LF straddles the reader's chunks
+  const Case cases[] = {
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"lf, no end on the last line", "a\nb", {"a", "b"}},
+      {"cr alone", "a\rb\r", {"a", "b"}},
+      {"empty lines", "a\r\n\r\nb\n\rc", {"a", "", "b", "", "c"}},
+      {"empty file", "", {}},
+      {"chunk boundary", longLine + "\r\ny", {longLine, "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(root / "LINES.TXT", c.content);
+    auto input = files.OpenInput("lines.txt");
+    std::vector<std::string> lines;
+    while (!input->AtEnd()) lines.push_back(input->ReadLine());
+    EXPECT_EQ(c.lines, lines);
+    EXPECT_EQ(kErrorInputPastEnd, ErrorOf([&] { input->ReadLine(); }));
+  }
+}
+
+TEST_F(PosixFilesTest, DescriptorsAreCloseOnExec) {
+  Write(root / "node.cfg", "line\r\n");
+  auto input = files.OpenInput("NODE.CFG");
+  int found = 0;
+  for (auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) != root / "node.cfg") continue;
+    ++found;
+    EXPECT_TRUE(fcntl(std::stoi(entry.path().filename()), F_GETFD) & FD_CLOEXEC);
+  }
+  EXPECT_EQ(1, found);
+}
+
+TEST_F(PosixFilesTest, FailuresCarryTheDoorsErrorNumbers) {
+  Write(root / "plain.txt", "0123456789");
+  fs::create_directories(root / "Sub");
+  struct Case {
+    const char* name;
+    std::function<void()> operation;
+    int errorNumber;
+  };
+  const Case cases[] = {
+      {"empty name", [&] { files.Resolve(""); }, kErrorBadFileName},
+      {"NUL byte", [&] { files.OpenInput(std::string("a\0b", 3)); }, kErrorBadFileName},
+      {"component too long", [&] { files.ReplaceWhole(std::string(300, 'n'), "x"); }, kErrorBadFileName},
+      {"missing file", [&] { files.OpenInput("NOSUCH.DAT"); }, kErrorFileNotFound},
+      {"missing file length", [&] { files.FileLength("NOSUCH.DAT"); }, kErrorFileNotFound},
+      {"missing directory", [&] { files.OpenInput("NODIR\\X.DAT"); }, kErrorPathNotFound},
+      {"replace in missing directory", [&] { files.ReplaceWhole("NODIR\\X.DAT", "x"); }, kErrorPathNotFound},
+      {"append in missing directory", [&] { files.Append("NODIR\\X.ERR", "x"); }, kErrorPathNotFound},
+      {"put in missing directory", [&] { files.WriteRecord("NODIR\\U", 4, 1, "x"); }, kErrorPathNotFound},
+      {"file as directory", [&] { files.ReadAll("PLAIN.TXT\\X"); }, kErrorPathNotFound},
+      {"read a directory", [&] { files.OpenInput("SUB"); }, kErrorPathFileAccess},
+      {"replace a directory", [&] { files.ReplaceWhole("sub", "x"); }, kErrorPathFileAccess},
+      {"append to a directory", [&] { files.Append("sub", "x"); }, kErrorPathFileAccess},
+      {"read a device", [&] { files.ReadAll("/dev/zero"); }, kErrorPathFileAccess},
+      {"disk full on append", [&] { files.Append("/dev/full", "line\r\n"); }, kErrorDiskFull},
+      {"record number 0", [&] { files.ReadRecord("PLAIN.TXT", 4, 0); }, kErrorBadRecordNumber},
+      {"put record number 0", [&] { files.WriteRecord("PLAIN.TXT", 4, 0, "x"); }, kErrorBadRecordNumber},
+      {"record past the end", [&] { files.ReadRecord("PLAIN.TXT", 4, 4); }, kErrorInputPastEnd},
+      {"record cut by the end", [&] { files.ReadRecord("PLAIN.TXT", 4, 3); }, kErrorInputPastEnd},
+      {"record of a missing file", [&] { files.ReadRecord("NOSUCH.DAT", 4, 1); }, kErrorFileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.errorNumber, ErrorOf(c.operation));
+  }
+  EXPECT_EQ("0123456789", Read(root / "plain.txt"));
+  EXPECT_EQ((std::set<std::string>{"plain.txt", "Sub"}), Entries(root.path()));
+  EXPECT_TRUE(files.CanOpenForReading("Plain.Txt"));
+  for (const char* name : {"", "NOSUCH.DAT", "SUB", "NODIR\\X.DAT"}) EXPECT_FALSE(files.CanOpenForReading(name)) << name;
+}
+
+TEST_F(PosixFilesTest, AccessDeniedIs70AndLeavesTheOldFile) {
+  Write(root / "locked/DRIFT.DAT", "old");
+  Write(root / "secret.dat", "hidden");
+  chmod((root / "secret.dat").c_str(), 0);
+  chmod((root / "locked").c_str(), 0555);
+  // Root passes permission checks, so the child gives itself up to nobody first.
+  auto asNobody = [&](const std::function<void()>& operation) {
+    return InChild([&] {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 100;
+      return ErrorOf(operation);
+    });
+  };
+  EXPECT_EQ(kErrorPermissionDenied, asNobody([&] { files.ReplaceWhole("LOCKED\\drift.dat", "new"); }));
+  EXPECT_EQ(kErrorPermissionDenied, asNobody([&] { files.Append("LOCKED\\LINTEL.ERR", "x"); }));
+  EXPECT_EQ(kErrorPermissionDenied, asNobody([&] { files.ReadAll("SECRET.DAT"); }));
+  EXPECT_EQ("old", Read(root / "locked/DRIFT.DAT"));
+  EXPECT_EQ(std::set<std::string>{"DRIFT.DAT"}, Entries(root / "locked"));
+}
+
+TEST_F(PosixFilesTest, ReplaceThatFailsLeavesTheOldFileAndNoTemporary) {
+  Write(root / "Drift.dat", "Old Author\r\nold 1\r\nold 2\r\n");
+  int errorNumber = InChild([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{16, 16};  // the disk fills after 16 bytes
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return ErrorOf([&] { files.ReplaceWhole("DRIFT.DAT", std::string(1000, 'n')); });
+  });
+  EXPECT_EQ(kErrorDiskFull, errorNumber);
+  EXPECT_EQ("Old Author\r\nold 1\r\nold 2\r\n", Read(root / "Drift.dat"));
+  EXPECT_EQ(std::set<std::string>{"Drift.dat"}, Entries(root.path()));
+}
+
+TEST_F(PosixFilesTest, ReplaceKeepsModeAndLinkAndCreatesWithUmask) {
+  Write(root / "DOOR.SYS", "old");
+  chmod((root / "DOOR.SYS").c_str(), 0640);
+  files.ReplaceWhole("door.sys", "new");
+  EXPECT_EQ("new", Read(root / "DOOR.SYS"));
+  EXPECT_EQ(fs::perms(0640), fs::status(root / "DOOR.SYS").permissions());
+
+  mode_t mask = umask(022);
+  files.ReplaceWhole("Fresh.Dat", "x");
+  umask(mask);
+  EXPECT_EQ(fs::perms(0644), fs::status(root / "Fresh.Dat").permissions());
+
+  Write(root / "real/chain.txt", "old");
+  fs::create_symlink(root / "real/chain.txt", root / "CHAIN.TXT");
+  files.ReplaceWhole("chain.txt", "new");
+  EXPECT_TRUE(fs::is_symlink(root / "CHAIN.TXT"));
+  EXPECT_EQ("new", Read(root / "real/chain.txt"));
+  EXPECT_EQ(std::set<std::string>{"chain.txt"}, Entries(root / "real"));
+}
+
+TEST_F(PosixFilesTest, AppendAddsToTheEndAndCreates) {
+  files.Append("LINTEL.ERR", "one\r\n");
+  files.Append("lintel.err", "two\r\n");
+  EXPECT_EQ("one\r\ntwo\r\n", Read(root / "LINTEL.ERR"));
+  EXPECT_EQ(10, files.FileLength("Lintel.Err"));
+}
+
+TEST_F(PosixFilesTest, RecordsAreReadAndWrittenInPlace) {
+  Write(root / "USERS", "aaaabbbbcccc");
+  files.WriteRecord("users", 4, 2, "XYZW");
+  EXPECT_EQ("aaaaXYZWcccc", Read(root / "USERS"));
+  files.WriteRecord("users", 4, 1, "123456");  // cut to the record length
+  files.WriteRecord("users", 4, 5, "q");        // padded, and the gap zero-filled
+  EXPECT_EQ(std::string("1234XYZWcccc\0\0\0\0q\0\0\0", 20), Read(root / "USERS"));
+  EXPECT_EQ("XYZW", files.ReadRecord("USERS", 4, 2));
+  EXPECT_EQ(std::string("q\0\0\0", 4), files.ReadRecord("USERS", 4, 5));
+  files.WriteRecord("NEW.DAT", 3, 2, "abc");
+  EXPECT_EQ(std::string("\0\0\0abc", 6), Read(root / "NEW.DAT"));
+}
+
+TEST_F(PosixFilesTest, NoNameCrashesTheResolver) {
+  Write(root / "bbs/door.sys", "x");
+  const char pieces[] = {'a', 'B', '\\', '/', '.', ':', 'C', '\0', '\xff', ' ', '*'};
+  std::mt19937 random(1993);
+  for (int round = 0; round < 3000; ++round) {
+    std::string name;
+    int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) name += pieces[random() % sizeof pieces];
+    if (random() % 50 == 0) name += std::string(5000, 'z');
+    try {
+      files.Resolve(name);
+      files.CanOpenForReading(name);
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(kErrorBadFileName, failure.errorNumber()) << name;
+    }
+  }
+}
