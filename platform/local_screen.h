@@ -41,28 +41,38 @@ class ScreenMirror {
 class LocalScreen {
  public:
   LocalScreen();
-  /// The console device: interprets ANSI.SYS sequences and text from the cursor on.
+  /// The console device: interprets ANSI.SYS sequences and text from the cursor on
+  /// (ansi_interpreter.cpp lists what it understands). Every byte value is safe.
   void WriteConsole(std::string_view bytes);
   /// The screen's own line end: column 1 of the next row, scrolling the window at its foot.
   void LineEnd();
+  /// Places the cursor, clamped to the screen.
   void SetCursor(int row, int column);
   int CursorRow() const;
   int CursorColumn() const;
   void ShowCursor(bool shown);
-  /// The scrolling window, rows topRow..bottomRow (1..23 or 1..25).
+  /// The scrolling window, rows topRow..bottomRow (1..23 or 1..25; 1..25 at start).
+  /// Rows are clamped to the screen; a window with top below bottom is ignored.
   void SetWindow(int topRow, int bottomRow);
-  /// The drawing colour (attribute) for clears, line ends and direct writes.
+  int WindowTop() const;
+  int WindowBottom() const;
+  /// The drawing colour (attribute) for clears, line ends and direct writes; console
+  /// text takes it too, until the next ANSI colour sequence (local_screen.cpp).
   void SetColour(uint8_t attribute);
   uint8_t Colour() const;
   /// Clears the whole screen in the drawing colour; cursor to row 1, column 1.
   void Clear();
-  /// A direct cell write; the cursor does not move.
+  /// A direct cell write; the cursor does not move. Cells off the screen are ignored.
   void PutCell(int row, int column, uint8_t character, uint8_t attribute);
-  /// Writes one character at the cursor in the drawing colour and advances (BIOS teletype).
+  /// Writes one character at the cursor in the drawing colour and advances (BIOS
+  /// teletype); CR, LF, backspace and bell act as on the console device.
   void Teletype(uint8_t character);
+  /// Cells and cursor; copy the value to keep it.
   const ScreenCells& Cells() const;
+  /// The local bell, rung on the mirror.
   void Bell();
-  /// The mirror to show changes on, or nullptr for none.
+  /// The mirror to show changes on (shown the screen at once), or nullptr for none.
+  /// Every public call that changes cells or cursor presents them once at its end.
   void Attach(ScreenMirror* mirror);
 
  private:

@@ -1,0 +1,63 @@
+// The local screen alone: the big-letter banner, the local echo's destructive
+// backspace, and PC attribute bytes (bits 0-3 foreground, 4-6 background, 7 blink).
+#include "screen/local_video.h"
+
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "screen/font8x8.h"
+
+namespace {
+constexpr uint8_t kFullBlock = 219;
+}  // namespace
+
+void ShowBigText(const std::string& text, const std::string& fill, int16_t row, int16_t column,
+                 int16_t attribute) {
+  if (text.empty()) return;
+  LocalScreen& screen = *Pf().screen;
+  uint8_t fillCharacter = fill.empty() ? kFullBlock : static_cast<uint8_t>(fill[0]);
+  uint8_t cellAttribute = static_cast<uint8_t>(attribute);
+  int lastRow = 0, lastColumn = 0;
+  // Row by row across the whole text, as the BIOS wrote it; cells of clear bits stay.
+  for (int glyphRow = 0; glyphRow < 8; ++glyphRow) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      uint8_t bits = FontGlyph(static_cast<uint8_t>(text[i]))[glyphRow];
+      for (int pixel = 0; pixel < 8; ++pixel) {
+        if ((bits & (0x80 >> pixel)) == 0) continue;
+        lastRow = row + glyphRow;
+        lastColumn = column + 8 * static_cast<int>(i) + pixel;
+        screen.PutCell(lastRow, lastColumn, fillCharacter, cellAttribute);
+      }
+    }
+  }
+  if (lastRow != 0) screen.SetCursor(lastRow, lastColumn);
+}
+
+void LocalBackspace(int16_t& row, int16_t& column) {
+  LocalScreen& screen = *Pf().screen;
+  int newRow = screen.CursorRow(), newColumn = screen.CursorColumn();
+  if (newColumn > 1) {
+    --newColumn;
+  } else if (newRow > 1) {
+    --newRow;
+    newColumn = kScreenColumns;
+  }
+  screen.SetCursor(newRow, newColumn);
+  screen.Teletype(' ');
+  row = static_cast<int16_t>(newRow);
+  column = static_cast<int16_t>(newColumn);
+}
+
+void MakeAttribute(int16_t fg, int16_t bg, int16_t& attribute) {
+  attribute = static_cast<int16_t>(((fg & 16) * 8 + (bg & 15) * 16 + (fg & 15)) & 0xFF);
+}
+
+int16_t MakeAttribute(int16_t fg, int16_t bg) {
+  int16_t attribute = 0;
+  MakeAttribute(fg, bg, attribute);
+  return attribute;
+}
+
+void SplitAttribute(int16_t& fg, int16_t& bg, int16_t attribute) {
+  fg = static_cast<int16_t>((attribute & 15) + ((attribute & 128) != 0 ? 16 : 0));
+  bg = static_cast<int16_t>((attribute >> 4) & 7);
+}
