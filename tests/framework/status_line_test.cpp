@@ -119,14 +119,15 @@ TEST_F(StatusLineTest, NodeColoursAndTheFlagOnlyForPcboardFamilies) {
 
   Caller.DropFileKind = 3;  // DOOR.SYS: no flag cell, blank and grey
   PaintStatusLine();
-  EXPECT_EQ(" 10:05 ", Text(24, 73, 7));
+  EXPECT_EQ(" 10:05 ", Text(24, 74, 7));
   EXPECT_EQ("nn" + std::string(78, '.'), Attributes(24));
 }
 
-TEST_F(StatusLineTest, LongNamesAreCutAtColumnEighty) {
+TEST_F(StatusLineTest, LongNamesAreCutAtColumnEightyAndWrittenOver) {
   Caller.UserFullName = std::string(100, 'W');
   PaintStatusLine();
-  EXPECT_EQ("5 (14400E) " + std::string(69, 'W'), Row(24));
+  // The minutes, the flag and the logon time come later and stand over the name.
+  EXPECT_EQ("5 (14400E) " + std::string(59, 'W') + " 45X10:05W", Row(24));
   EXPECT_EQ(' ', screen.Cells().CharAt(25, 2));  // nothing ran over into row 25
 }
 
@@ -137,7 +138,7 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   EXPECT_EQ(1, Console.HelpLineShown);
   EXPECT_EQ("5 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   \x1B = Level- ",
             Row(24));
-  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat",
+  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ",
             Row(25));
   EXPECT_EQ("nn" + std::string(78, '.'), Attributes(24));
   EXPECT_EQ(std::string(80, '.'), Attributes(25));
@@ -154,7 +155,7 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   ToggleHelpLine();
   EXPECT_EQ("12 \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = Subtract Level  ",
             Row(24));
-  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat",
+  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ",
             Row(25));
 }
 

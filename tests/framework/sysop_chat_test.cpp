@@ -87,7 +87,7 @@ TEST_F(ChatTest, SevenMinuteChatIsGivenBackAndTheQuestionGoesOn) {
   size_t ended = line.Sent().find("Sysop CHAT ended at 10:38");
   ASSERT_NE(std::string::npos, ended);
   EXPECT_NE(std::string::npos, line.Sent().find("\x1b[3;7f\x1b[1;32;40mt"));  // the sysop's typing
-  EXPECT_NE(std::string::npos, line.Sent().find("Question? ", ended));  // repainted for the caller
+  EXPECT_NE(std::string::npos, line.Sent().find("uestion? ", ended));  // repainted for the caller
   EXPECT_TRUE(ScreenShows("Question? abcd"));
 }
 

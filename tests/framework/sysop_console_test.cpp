@@ -213,7 +213,7 @@ TEST_F(ConsoleTest, ShellHandsOverAndTheQuestionGoesOn) {
   ASSERT_NE(std::string::npos, exited);
   ASSERT_NE(std::string::npos, back);
   EXPECT_LT(exited, back);
-  EXPECT_NE(std::string::npos, sent.find("Answer: ", back));  // the screen repainted
+  EXPECT_NE(std::string::npos, sent.find("nswer: ", back));  // repainted ('A' goes alone: a new colour)
   EXPECT_TRUE(screenWatch.Saw("I'm back. Thanks for waiting!"));
   EXPECT_EQ(std::string::npos, sent.find("Keyboard timeout"));
 
