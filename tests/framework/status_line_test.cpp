@@ -90,7 +90,7 @@ TEST_F(StatusLineTest, FieldsThatChangeTheirForm) {
       {"no error correction", [] { Caller.ErrorCorrected = 0; }, 24, 3, "(14400) JOHN"},
       {"minutes used above 999", [] { Caller.MinutesUsed = 1234; }, 24, 69, " 1234X"},
       {"minutes used 999", [] { Caller.MinutesUsed = 999; }, 24, 70, " 999X"},
-      {"flag N", [] { Caller.SysopNextFlag = "N"; }, 24, 74, "N10:05"},
+      {"flag N", [] { Caller.SysopNextFlag = 'N'; }, 24, 74, "N10:05"},
       {"no ANSI", [] { Caller.AnsiOn = 0; }, 25, 1, "A ("},
       {"times on 1234", [] { Caller.TimesOn = 1234; }, 25, 27, "Times On=1,234  Up:Dn=3:12 "},
       {"times on 12345", [] { Caller.TimesOn = 12345; }, 25, 27, "Times On=12,345  Up:Dn=3:12 "},
@@ -131,6 +131,16 @@ TEST_F(StatusLineTest, LongNamesAreCutAtColumnEightyAndWrittenOver) {
   EXPECT_EQ(' ', screen.Cells().CharAt(25, 2));  // nothing ran over into row 25
 }
 
+TEST_F(StatusLineTest, ControlBytesInANameAreShownNotObeyed) {
+  DisplayText("kept", 14, 0, 0, 0, 3, 1, 0, 0, 0, 0);
+  Caller.UserFullName = "A\x1b[2JB\a\r\nC";
+  PaintStatusLine();
+  EXPECT_EQ("(14400E) A\x1b[2JB\a\r\nC ", Text(24, 3, 20));
+  EXPECT_EQ("kept", Text(3, 1, 4));
+  EXPECT_EQ("G (12-20-93)", Text(25, 1, 12));
+  EXPECT_EQ(0, screenWatch.bells);
+}
+
 TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   Caller.PrinterOn = -1;
   Caller.CallerAlarmOn = -1;
@@ -159,18 +169,28 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
             Row(25));
 }
 
-TEST_F(StatusLineTest, NothingIsPaintedWithTheStatusLineOffOrTheDisplayOff) {
+TEST_F(StatusLineTest, HomeAndTogglesPaintNothingWithTheStatusLineOffOrTheDisplayOff) {
   for (int16_t display : {-1, 0}) {
     SCOPED_TRACE(display);
     Caller.LocalDisplayOn = display;
     Console.StatusLineOff = display == 0 ? 0 : -1;
+    Caller.PrinterOn = Caller.PageBellOn = Caller.CallerAlarmOn = 0;
     ScreenCells before = screen.Cells();
     RefreshStatus();
-    ToggleHelpLine();
+    HandleSysopKey(0x4700);  // HOME
     EXPECT_EQ(1, Console.HelpLineShown);
-    ToggleHelpLine();
+    HandleSysopKey(0x4700);
     EXPECT_EQ(0, Console.HelpLineShown);
+    HandleSysopKey(0x3D00);  // F3
+    EXPECT_EQ(1, Console.HelpLineShown);
+    HandleSysopKey(0x3E00);  // F4
+    HandleSysopKey(0x4100);  // F7
+    EXPECT_EQ(-1, Caller.PrinterOn);
+    EXPECT_EQ(-1, Caller.PageBellOn);
+    EXPECT_EQ(-1, Caller.CallerAlarmOn);
+    EXPECT_EQ(1, Console.HelpLineShown);
     EXPECT_EQ(before.cells, screen.Cells().cells);
+    Console.HelpLineShown = 0;
   }
 }
 
