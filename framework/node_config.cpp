@@ -27,9 +27,9 @@ void ReadNodeConfig(const std::string& fileName) {
   std::string bbsName = nodeConfig->ReadLine();
   std::string firstName = nodeConfig->ReadLine();
   std::string lastName = nodeConfig->ReadLine();
-  Caller.DropFilePath = ExpandPathVariables(ToUpperAscii(Trim(path)));
-  Caller.BbsName = Trim(bbsName);
-  Caller.SysopName = Trim(firstName) + " " + Trim(lastName);
+  Caller.DropFilePath = ExpandPathVariables(ToUpperAscii(TrimBlanks(path)));
+  Caller.BbsName = TrimBlanks(bbsName);
+  Caller.SysopName = TrimBlanks(firstName) + " " + TrimBlanks(lastName);
 }
 
 TextInput* NodeConfigInput() { return nodeConfig.get(); }

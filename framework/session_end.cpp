@@ -57,7 +57,7 @@ int CentringPad(std::string text) {
 }
 
 void FarewellTexts() {
-  std::string bbsName = Trim(Caller.BbsName);
+  std::string bbsName = TrimBlanks(Caller.BbsName);
   NewLines(1);
   std::string thanks = "Thank you for using ^" + Session.DoorName + "^";
   if (Caller.AnsiOn != 0) {

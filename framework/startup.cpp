@@ -45,17 +45,17 @@ void CheckDosVersion() {
 // The number with which the two characters after position `at` begin, as the command
 // line's interrupt switches give it.
 int16_t SwitchNumber(const std::string& line, size_t at) {
-  return static_cast<int16_t>(LeadingNumber(line.substr(at + 1, 2)));
+  return ClampToInt16(LeadingNumber(line.substr(at + 1, 2)));
 }
 
 void TakeCommandLine() {
-  std::string line = ToUpperAscii(TrimLeft(Pf().commandLine));
+  std::string line = ToUpperAscii(TrimLeadingBlanks(Pf().commandLine));
   Session.CommandLine = line;
   size_t slash = line.find('/');
   size_t star = line.find('*');
   if (slash != std::string::npos || star != std::string::npos) {
     if (line.find("%IRQ%") != std::string::npos) {
-      Session.IrqNumber = static_cast<int16_t>(LeadingNumber(Pf().system->GetEnv("IRQ").value_or("")));
+      Session.IrqNumber = ClampToInt16(LeadingNumber(Pf().system->GetEnv("IRQ").value_or("")));
     } else {
       Session.IrqNumber = SwitchNumber(line, slash != std::string::npos ? slash : star);
     }
@@ -198,7 +198,7 @@ void DoorStartup() {
     marker.Set(21);
     SetLocalDefaults();
   } else {
-    fileName = Trim(fileName);
+    fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
     marker.Set(10);
     ReadNodeConfig(fileName);

@@ -6,6 +6,7 @@
 #include "framework/input.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "platform/failure.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -52,7 +53,8 @@ TEST_F(WatchdogTest, KeyboardTimeoutAfterFiveMinutes) {
 
 TEST_F(WatchdogTest, KeyboardTimeoutAcrossMidnight) {
   SetTime(23, 58, 0);
-  Input.LastKeyTime = SecondsSinceMidnight();
+  Caller.DoorStartMinutes = Caller.LogonMinutes = 23 * 60 + 58;
+  UpdateSessionTimes();
   EXPECT_EQ(0, Answer(0, 0));
   EXPECT_NE(std::string::npos, line.Sent().find("Keyboard timeout after 5.0 minutes"));
   EXPECT_LT(Now(), 320 * 1000);

@@ -1,0 +1,227 @@
+// The key table and the small state machine around it. An ESC starts a sequence: CSI
+// (ESC [ parameters final), SS3 (ESC O parameters final), the linux console's ESC [ [
+// letter, or ESC + letter for Alt. A complete sequence not in the table is dropped whole
+// so that it never types letters; Esc alone is decided by the escape time.
+#include "platform/key_parser.h"
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+
+// Scan codes of the PC keys.
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kInsert = 0x52, kDelete = 0x53;
+constexpr uint8_t kPageUp = 0x49, kPageDown = 0x51, kShiftTab = 0x0F;
+constexpr uint8_t kF1 = 0x3B, kF11 = 0x85, kF12 = 0x86;
+constexpr uint8_t kCtrlAt = 0x03;  // Ctrl-@ (the NUL byte) is an extended key on the PC
+
+struct EscapeKey {
+  std::string_view sequence;  // after the ESC
+  uint8_t scanCode;
+};
+
+const EscapeKey kEscapeKeys[] = {
+    {"[A", kUp}, {"[B", kDown}, {"[C", kRight}, {"[D", kLeft},  // xterm, linux, rxvt
+    {"OA", kUp}, {"OB", kDown}, {"OC", kRight}, {"OD", kLeft},  // application cursor mode
+    {"[H", kHome}, {"OH", kHome}, {"[1~", kHome}, {"[7~", kHome},
+    {"[F", kEnd}, {"OF", kEnd}, {"[4~", kEnd}, {"[8~", kEnd},
+    {"[2~", kInsert}, {"[3~", kDelete}, {"[5~", kPageUp}, {"[6~", kPageDown}, {"[Z", kShiftTab},
+    {"OP", kF1}, {"OQ", kF1 + 1}, {"OR", kF1 + 2}, {"OS", kF1 + 3},              // xterm
+    {"[11~", kF1}, {"[12~", kF1 + 1}, {"[13~", kF1 + 2}, {"[14~", kF1 + 3},      // VT220, rxvt
+    {"[[A", kF1}, {"[[B", kF1 + 1}, {"[[C", kF1 + 2}, {"[[D", kF1 + 3}, {"[[E", kF1 + 4},  // linux
+    {"[15~", kF1 + 4}, {"[17~", kF1 + 5}, {"[18~", kF1 + 6}, {"[19~", kF1 + 7},
+    {"[20~", kF1 + 8}, {"[21~", kF1 + 9}, {"[23~", kF11}, {"[24~", kF12},
+};
+
+// Alt+letter gives the scan code of the letter's key.
+constexpr uint8_t kLetterScanCodes[26] = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // a-m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // n-z
+};
+
+std::string Extended(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+bool IsLetter(uint8_t byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
+std::string AltOf(uint8_t letter) { return Extended(kLetterScanCodes[(letter | 0x20) - 'a']); }
+
+bool IsFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsParameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool IsIntermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
+
+// UTF-8 lead bytes and the length of the character each starts (0: none).
+int Utf8Length(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether byte may follow the UTF-8 bytes so far (no overlong forms, surrogates or
+// code points above U+10FFFF).
+bool Utf8Continues(const std::string& sofar, uint8_t byte) {
+  if (byte < 0x80 || byte > 0xBF) return false;
+  if (sofar.size() != 1) return true;
+  switch (static_cast<uint8_t>(sofar[0])) {
+    case 0xE0: return byte >= 0xA0;
+    case 0xED: return byte <= 0x9F;
+    case 0xF0: return byte >= 0x90;
+    case 0xF4: return byte <= 0x8F;
+    default: return true;
+  }
+}
+
+// A byte 128-255 that is no part of a UTF-8 character: as itself, but the eighth-bit
+// Meta forms of the two Alt keys the console knows.
+std::string HighByte(uint8_t byte) {
+  if (byte == ('x' | 0x80)) return AltOf('x');
+  if (byte == ('n' | 0x80)) return AltOf('n');
+  return std::string(1, static_cast<char>(byte));
+}
+
+}  // namespace
+
+void KeyParser::Feed(std::string_view bytes, int64_t nowMs) {
+  for (char byte : bytes) Byte(static_cast<uint8_t>(byte), nowMs);
+}
+
+void KeyParser::Byte(uint8_t byte, int64_t nowMs) {
+  if (skipping_) {
+    if (IsParameter(byte) || IsIntermediate(byte)) return;
+    skipping_ = false;
+    if (IsFinal(byte)) return;
+    Ground(byte, nowMs);
+  } else if (pending_.empty()) {
+    Ground(byte, nowMs);
+  } else if (pending_[0] == static_cast<char>(kEsc)) {
+    EscapeByte(byte, nowMs);
+  } else {
+    Utf8Byte(byte, nowMs);
+  }
+}
+
+void KeyParser::Ground(uint8_t byte, int64_t nowMs) {
+  bool sameEnter = afterCr_ && byte == '\n';
+  afterCr_ = byte == '\r';
+  if (sameEnter) return;
+  if (byte == kEsc || Utf8Length(byte) != 0) {
+    pending_.assign(1, static_cast<char>(byte));
+    pendingSinceMs_ = nowMs;
+  } else if (byte == '\r' || byte == '\n') {
+    Push("\r");
+  } else if (byte == 8 || byte == 0x7F || (eraseByte_ != 0 && byte == eraseByte_)) {
+    Push("\b");
+  } else if (byte == 0) {
+    Push(Extended(kCtrlAt));
+  } else if (byte >= 0x80) {
+    Push(HighByte(byte));
+  } else {
+    Push(std::string(1, static_cast<char>(byte)));
+  }
+}
+
+void KeyParser::EscapeByte(uint8_t byte, int64_t nowMs) {
+  if (pending_.size() == 1) {
+    if (byte == '[' || byte == 'O') return Append(byte);
+    pending_.clear();
+    if (IsLetter(byte)) return Push(AltOf(byte));
+    Push("\x1b");
+    return Ground(byte, nowMs);  // ESC ESC is two Esc keys; ESC 1 is Esc and 1
+  }
+  bool csi = pending_[1] == '[';
+  bool linuxFunction = csi && pending_.size() == 3 && pending_[2] == '[';
+  bool linuxPrefix = csi && pending_.size() == 2 && byte == '[';
+  if (linuxPrefix || (!linuxFunction && (IsParameter(byte) || (csi && IsIntermediate(byte))))) {
+    return Append(byte);
+  }
+  if (IsFinal(byte) || (csi && !linuxFunction && byte == '$')) {  // rxvt: shifted keys end in $
+    pending_ += static_cast<char>(byte);
+    return Complete();
+  }
+  // The sequence is broken off by a byte that cannot be part of it.
+  if (pending_.size() == 2) {
+    if (csi) {
+      Push("\x1b");
+      Push("[");
+    } else {
+      Push(AltOf('O'));
+    }
+  }
+  pending_.clear();
+  Ground(byte, nowMs);
+}
+
+void KeyParser::Append(uint8_t byte) {
+  pending_ += static_cast<char>(byte);
+  if (pending_.size() > kMaxSequenceBytes) {
+    pending_.clear();
+    skipping_ = true;
+  }
+}
+
+void KeyParser::Complete() {
+  std::string_view sequence = std::string_view(pending_).substr(1);
+  for (const EscapeKey& key : kEscapeKeys) {
+    if (key.sequence == sequence) {
+      Push(Extended(key.scanCode));
+      break;
+    }
+  }
+  pending_.clear();
+}
+
+void KeyParser::Utf8Byte(uint8_t byte, int64_t nowMs) {
+  if (!Utf8Continues(pending_, byte)) {
+    FlushUtf8AsBytes();
+    return Ground(byte, nowMs);
+  }
+  pending_ += static_cast<char>(byte);
+  if (static_cast<int>(pending_.size()) < Utf8Length(static_cast<uint8_t>(pending_[0]))) return;
+  char32_t codePoint = static_cast<uint8_t>(pending_[0]) & (0x7F >> pending_.size());
+  for (size_t i = 1; i < pending_.size(); ++i) codePoint = codePoint << 6 | (pending_[i] & 0x3F);
+  pending_.clear();
+  int character = Cp437FromCodePoint(codePoint);
+  if (character >= 0) Push(std::string(1, static_cast<char>(character)));
+}
+
+void KeyParser::FlushUtf8AsBytes() {
+  std::string bytes;
+  bytes.swap(pending_);
+  for (char byte : bytes) Push(HighByte(static_cast<uint8_t>(byte)));
+}
+
+void KeyParser::Expire(int64_t nowMs) {
+  if (pending_.empty() || nowMs - pendingSinceMs_ < kEscapeMilliseconds) return;
+  if (pending_[0] != static_cast<char>(kEsc)) return FlushUtf8AsBytes();
+  std::string sequence;
+  sequence.swap(pending_);
+  if (sequence.size() == 1) {
+    Push("\x1b");
+  } else if (sequence.size() == 2) {  // ESC O or ESC [ and nothing after
+    if (IsLetter(static_cast<uint8_t>(sequence[1]))) {
+      Push(AltOf(static_cast<uint8_t>(sequence[1])));
+    } else {
+      Push("\x1b");
+      Push(sequence.substr(1));
+    }
+  }
+  // A longer sequence cut short is no key: dropped.
+}
+
+std::string KeyParser::TakeKey() {
+  if (keys_.empty()) return "";
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+int KeyParser::PendingMilliseconds(int64_t nowMs) const {
+  if (pending_.empty()) return -1;
+  int64_t left = pendingSinceMs_ + kEscapeMilliseconds - nowMs;
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+void KeyParser::Push(std::string key) {
+  if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
+}

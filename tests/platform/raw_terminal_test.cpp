@@ -1,0 +1,119 @@
+#include "platform/raw_terminal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    EXPECT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+    fcntl(master, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(slave, &modes);
+    return modes;
+  }
+  // Everything the program wrote to the terminal so far.
+  std::string Read() const {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(master, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    return text;
+  }
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::string(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
+                                       std::string(reinterpret_cast<const char*>(b.c_cc), NCCS);
+}
+
+// Runs body in a child that takes the pty's slave raw; returns its wait status.
+template <typename Body>
+int InChild(Pty& pty, Body body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    static RawTerminal raw;  // never stopped: the emergency restore must do it
+    if (!raw.Start(pty.slave)) _exit(90);
+    SetEmergencyScreenFd(pty.slave);
+    body();
+    _exit(91);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+}  // namespace
+
+TEST(RawTerminal, StartMakesInputRawStopRestores) {
+  Pty pty;
+  termios before = pty.Modes();
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  RawTerminal raw;
+  ASSERT_TRUE(raw.Start(pty.slave));
+  EXPECT_TRUE(raw.Start(pty.slave));  // already started: nothing saved over the originals
+  termios during = pty.Modes();
+  EXPECT_EQ(0u, during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+  EXPECT_EQ(0u, during.c_iflag & (ICRNL | IXON));
+  EXPECT_EQ(CS8, static_cast<int>(during.c_cflag & CSIZE));
+  EXPECT_EQ(1, during.c_cc[VMIN]);
+  EXPECT_EQ(before.c_oflag, during.c_oflag);
+  raw.Stop();
+  EXPECT_TRUE(SameModes(before, pty.Modes()));
+  raw.Stop();
+  EXPECT_TRUE(SameModes(before, pty.Modes()));
+  EXPECT_FALSE(raw.Active());
+}
+
+TEST(RawTerminal, NoTerminalChangesNothing) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  RawTerminal raw;
+  EXPECT_FALSE(raw.Start(fds[0]));
+  EXPECT_FALSE(raw.Active());
+  raw.Stop();
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(RawTerminal, FatalSignalRestoresAndStillKills) {
+  for (int signalNumber : {SIGABRT, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(signalNumber);
+    Pty pty;
+    termios before = pty.Modes();
+    int status = InChild(pty, [signalNumber] { raise(signalNumber); });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(signalNumber, WTERMSIG(status));
+    EXPECT_TRUE(SameModes(before, pty.Modes()));
+    EXPECT_NE(std::string::npos, pty.Read().find("\x1b[?1049l"));
+  }
+}
+
+TEST(RawTerminal, ExitWithoutStopRestores) {
+  Pty pty;
+  termios before = pty.Modes();
+  int status = InChild(pty, [] { std::exit(3); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(3, WEXITSTATUS(status));
+  EXPECT_TRUE(SameModes(before, pty.Modes()));
+  EXPECT_NE(std::string::npos, pty.Read().find("\x1b[?1049l"));
+}
