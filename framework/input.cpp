@@ -232,8 +232,8 @@ void ResetPort() {
 }
 
 void CarrierLost() {
+  Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
-  Session.InCarrierLost = true;
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;
