@@ -157,6 +157,11 @@ TEST_F(PcboardWrite, WriterWithoutRecordsReadWritesNothing) {
   EXPECT_FAILURE(WritePcboardSys(), kErrorBadFileNumber, 9921);
   Caller.DropFilePath = kUsersSys;
   EXPECT_FAILURE(WriteUsersSys(), kErrorBadFileNumber, 9924);
+  // Part-way: PCBOARD.SYS and the users file read, USERS.SYS not yet.
+  Caller.DropFilePath = kUsersSys;
+  files_.FailReads(kUsersSys, kErrorPermissionDenied);
+  EXPECT_FAILURE(ReadUsersSys(), kErrorPermissionDenied, 110);
+  EXPECT_FAILURE(WriteUsersSys(), kErrorBadFileNumber, 9924);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], files_.Get(names[i])) << names[i];
 }
 }  // namespace
