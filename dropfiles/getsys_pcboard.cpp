@@ -142,7 +142,8 @@ void ReadUsersSys() {
   Caller.DropFileKind = 2;
   LocationMarker marker(80);
   std::string pcboardSysPath = PcboardSysPathOf(Caller.DropFilePath);
-  if (Pf().files->FileLength(pcboardSysPath) < static_cast<int64_t>(kPcboardSysLength)) StopOnShortPcboardSys();
+  if (Pf().files->FileLength(pcboardSysPath) < static_cast<int64_t>(kPcboardSysLength))
+    StopOnShortPcboardSys();
   const std::string& record = Caller.PcboardSysRecord =
       Pf().files->ReadRecord(pcboardSysPath, kPcboardSysLength, 1);
   TakeSpeeds(record);
