@@ -34,6 +34,9 @@ void SysopChat() {
   LocationMarker marker(9906);
   const int16_t localDisplayWas = Caller.LocalDisplayOn;
   Caller.LocalDisplayOn = -1;
+  // With the display off the window is still F9's rows 1-25, and with the status line off
+  // nothing narrows it again: the chat would write each new line over the last on row 23.
+  if (localDisplayWas == 0) Pf().screen->SetWindow(1, 23);
   ScreenBuffer saved;
   SaveScreen(saved, 0, 1);
   const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;

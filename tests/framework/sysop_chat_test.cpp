@@ -192,4 +192,26 @@ TEST_F(ChatTest, AChatIsShownLocallyEvenWithTheDisplayOff) {
   EXPECT_NE(std::string::npos, line.Sent().find("\x1b[3;1f\x1b[1;32;40mh"));  // the caller saw the sysop type
 }
 
+// F9 left the local window at rows 1-25 and, as the door runs, no status line puts it
+// back: the chat still scrolls rows 1-23 locally as the caller's screen does, instead
+// of writing each new line over the last one on row 23.
+TEST_F(ChatTest, AChatWithTheDisplayOffScrollsTheTextAreaLocally) {
+  Console.StatusLineOff = -1;
+  const std::string kF9{'\0', 0x43};
+  const std::string lastTwo = "line24" + std::string(74, ' ') + "\nline25";
+  screenWatch.Watch(lastTwo);
+  keyboard.Press(1 * kSecond, kF9);
+  keyboard.Press(2 * kSecond, kF10);
+  for (int i = 1; i <= 25; ++i)
+    keyboard.Type((2 + i) * kSecond, "line" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "\r");
+  keyboard.Press(40 * kSecond, kEsc);
+  line.Arrive(41 * kSecond, "\r");
+  line.Arrive(42 * kSecond, "ok\r");
+
+  EXPECT_EQ(42, Ask());
+  EXPECT_TRUE(screenWatch.Saw(lastTwo));
+  EXPECT_EQ(0, Caller.LocalDisplayOn);
+  EXPECT_EQ(25, screen.WindowBottom());  // the display is off again, as F9 left it
+}
+
 }  // namespace
