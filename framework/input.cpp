@@ -238,8 +238,10 @@ void CarrierLost() {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;
     screen.SetCursor(10, 20);
-    screen.WriteConsole(Output.Esc + "[1;31;40m" "Carrier lost ...");
-    screen.WriteConsole(Output.Esc + "[1;36;40m" " Loading " + Caller.BbsName);
+    screen.SetColour(0x0C);
+    screen.Print("Carrier lost ...");
+    screen.SetColour(0x0B);
+    screen.Print(" Loading " + Caller.BbsName);
     screen.LineEnd();
   }
   EndSession("N");

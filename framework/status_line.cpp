@@ -55,7 +55,7 @@ class StatusRows {
         }
         screen.SetCursor(row, start);
         screen.SetColour(attribute);
-        screen.WriteConsole(run);
+        screen.Print(run);
       }
     }
   }
