@@ -36,6 +36,9 @@ std::string DeviceChannel::DevicePath(int port) const {
 
 void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
                          bool fossil) {
+  // A channel opened before is being reopened by the idle reset: what the caller typed
+  // while it was closed waits on the line and is kept.
+  bool reopening = saved_ != nullptr;
   Close();
   if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
   std::string path = DevicePath(port);
@@ -64,7 +67,7 @@ void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowCo
   }
   fd_ = fd;
   io_.Attach(fd_, fd_, false);
-  io_.Purge();
+  if (!reopening) io_.Purge();
   if (fossil) word = kFossilSignature;
 }
 
