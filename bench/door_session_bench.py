@@ -15,10 +15,14 @@ WAIT = 30.0
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    ticks = os.sysconf("SC_CLK_TCK")
-    return (int(fields[11]) + int(fields[12])) / ticks
+    # schedstat counts nanoseconds on the CPU; stat's clock ticks are too coarse here.
+    try:
+        with open(f"/proc/{pid}/schedstat") as f:
+            return int(f.read().split()[0]) / 1e9
+    except OSError:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def spawn(argv, cwd, env):
@@ -115,12 +119,24 @@ def caller_figures(door):
     read_until(fd, b"Line 1")
     drain(fd, 0.3)
     latencies = []
-    for ch in b"abcdefghijklmnopqrstuvwxyzabcdefghijklm":
+    # Line 1 ends by itself at 40 characters: type 39, then go on in line 2.
+    typed = b"abcdefghijklmnopqrstuvwxyzabcdefghijklm"
+    for ch in typed:
         t = time.monotonic()
         os.write(fd, bytes([ch]))
         read_until(fd, bytes([ch]))
         latencies.append(time.monotonic() - t)
         drain(fd, 0.02)
+    os.write(fd, b"\r")
+    read_until(fd, b"Line 2")
+    drain(fd, 0.3)
+    for i in range(200):
+        ch = b"abcdefghij"[i % 10]
+        t = time.monotonic()
+        os.write(fd, bytes([ch]))
+        read_until(fd, bytes([ch]))
+        latencies.append(time.monotonic() - t)
+        drain(fd, 0.01)
     finish(pid, fd)
     latencies.sort()
     p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/local_screen.h"
 #include "platform/terminal_renderer.h"
 
 namespace {
@@ -20,6 +21,22 @@ ScreenCells ColourFrame(int seed) {
   frame.cursorRow = 12;
   frame.cursorColumn = 40;
   return frame;
+}
+
+// What the door writes for a full screen: 23 rows of 80 characters, each row a few
+// positioned runs with their own ANSI colour sequences, as DisplayText sends them.
+std::string ColourAnsiText(int seed) {
+  std::string text = "\x1b[2J";
+  for (int row = 1; row <= 23; ++row) {
+    for (int run = 0; run < 8; ++run) {
+      int fg = (row + run + seed) % 8, bg = (row * 3 + run) % 8;
+      text += "\x1b[" + std::to_string(row) + ";" + std::to_string(run * 10 + 1) + "f\x1b[" +
+              std::to_string((run + seed) % 2) + ";3" + std::to_string(fg) + ";4" + std::to_string(bg) + "m";
+      for (int i = 0; i < 10; ++i) text += static_cast<char>(i % 3 == 0 ? 0xCD : 'A' + (row + run + i) % 26);
+      text += "\x1b[0m";
+    }
+  }
+  return text;
 }
 
 volatile size_t sink;  // keeps the frames rendered from being optimised away
@@ -51,5 +68,17 @@ int main() {
   ScreenCells oneCell = first;
   oneCell.cells[12 * kScreenColumns + 40] ^= 0x0001;
   Measure("one cell changed", [&] { return RenderFrame(&first, oneCell); });
+
+  // Interpreting what the door writes into the local screen, then rendering the frame.
+  std::string texts[2] = {ColourAnsiText(0), ColourAnsiText(1)};
+  LocalScreen screen;
+  ScreenCells last = screen.Cells();
+  int which = 0;
+  Measure("interpret + render a full colour screen", [&] {
+    screen.WriteConsole(texts[which ^= 1]);
+    std::string bytes = RenderFrame(&last, screen.Cells());
+    last = screen.Cells();
+    return bytes;
+  });
   return 0;
 }

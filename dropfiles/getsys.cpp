@@ -28,9 +28,9 @@ void GoLocal() {
   Caller.ConnectSpeed = "LOCAL";
 }
 
-// "MM/DD/YY" (any separators, a four-digit year too) as "MM-DD-YY".
+// "MM/DD/YY" (any separators, a four-digit year too) as "MM-DD-YY": characters 1-2,
+// 4-5 and the last two, whatever stands between them.
 std::string DoorSysDate(std::string_view text) {
-  if (text.empty()) return std::string();  // no date stays no date, never "--"
   std::string date(LeftOf(text, 2));
   date += "-";
   date += text.size() > 3 ? text.substr(3, 2) : std::string_view();
@@ -45,7 +45,9 @@ void ReadDoorSys() {
   Caller.DropFileKind = 3;
   CheckDropFileExists(Caller.DropFilePath, kLocationDoorSys);
   LineTable line = ReadLineTable(Caller.DropFilePath, 52);
-  Caller.DoorSysLinesRead = static_cast<int16_t>(line.LinesRead());
+  Caller.DoorSysLastFilledLine = 0;
+  for (int n = 1; n <= line.LinesRead(); ++n)
+    if (!line[n].empty()) Caller.DoorSysLastFilledLine = static_cast<int16_t>(n);
 
   Caller.ComPortText = line[1];
   Caller.ComPort = ComPortOf(Caller.ComPortText);

@@ -26,14 +26,6 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-// PCBOARD.SYS whole, at least one record long; a shorter file is input past its end.
-std::string ReadPcboardSysFile(const std::string& path) {
-  std::string file = Pf().files->ReadAll(path);
-  if (file.size() < kPcboardSysLength)
-    throw RuntimeFailure(kErrorInputPastEnd, "get", path, "shorter than one record");
-  return file;
-}
-
 // The session ends before it starts when PCBoard gives no connect speed: no screen, no
 // write-back.
 void TakeSpeeds(const std::string& record) {
@@ -136,8 +128,9 @@ void ReadPcboardSys() {
   Caller.DropFileKind = 1;
   LocationMarker marker(50);
   CheckDropFileExists(Caller.DropFilePath, 50);
-  Caller.PcboardSysFile = ReadPcboardSysFile(Caller.DropFilePath);
-  std::string record = Caller.PcboardSysFile.substr(0, kPcboardSysLength);
+  // A file shorter than its record is input past its end, never a record of garbage.
+  const std::string& record = Caller.PcboardSysRecord =
+      Pf().files->ReadRecord(Caller.DropFilePath, kPcboardSysLength, 1);
   TakeSpeeds(record);
   TakePcboardSysFields(record, true);
   ReadPcboardDat();
@@ -149,19 +142,18 @@ void ReadUsersSys() {
   Caller.DropFileKind = 2;
   LocationMarker marker(80);
   std::string pcboardSysPath = PcboardSysPathOf(Caller.DropFilePath);
-  Caller.PcboardSysFile = Pf().files->ReadAll(pcboardSysPath);
-  if (Caller.PcboardSysFile.size() < kPcboardSysLength) StopOnShortPcboardSys();
-  std::string record = Caller.PcboardSysFile.substr(0, kPcboardSysLength);
+  if (Pf().files->FileLength(pcboardSysPath) < static_cast<int64_t>(kPcboardSysLength))
+    StopOnShortPcboardSys();
+  const std::string& record = Caller.PcboardSysRecord =
+      Pf().files->ReadRecord(pcboardSysPath, kPcboardSysLength, 1);
   TakeSpeeds(record);
   TakePcboardSysFields(record, false);
   ReadPcboardDat();
   marker.Set(100);
   ReadUsersFileRecord(false);
   marker.Set(110);
-  Caller.UsersSysFile = Pf().files->ReadAll(Caller.DropFilePath);
-  if (Caller.UsersSysFile.size() < kUsersSysLength)
-    throw RuntimeFailure(kErrorInputPastEnd, "get", Caller.DropFilePath, "shorter than one record");
-  TakeUsersSysFields(Caller.UsersSysFile.substr(0, kUsersSysLength));
+  Caller.UsersSysRecord = Pf().files->ReadRecord(Caller.DropFilePath, kUsersSysLength, 1);
+  TakeUsersSysFields(Caller.UsersSysRecord);
 }
 
 void ReadPcboardDat() {

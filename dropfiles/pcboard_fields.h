@@ -19,7 +19,7 @@ struct PcboardFields {
   int16_t UsersSysByte236 = 0;
   int16_t UsersSysWord250 = 0;     // low 16 bits of the USERS.SYS counter at 250
 
-  std::string PcboardSysFile;      // whole PCBOARD.SYS as read; its record is bytes 0-127
+  std::string PcboardSysRecord;    // PCBOARD.SYS record 1 (128 bytes) as read
   std::string UsersFileRecord;     // the caller's 400-byte users file record as read
-  std::string UsersSysFile;        // whole USERS.SYS as read; its record is bytes 0-257
+  std::string UsersSysRecord;      // USERS.SYS record 1 (258 bytes) as read
 };

@@ -56,13 +56,11 @@ void WriteDoorSys() {
   out.Number(c.DownloadKToday);
   out.Number(c.DownloadKLimit);
   out.Line(c.BirthDate);
-  // Short forms of the file end after line 32 or 33 when the paths are empty; a file
-  // that had lines beyond them keeps them, so nothing the BBS wrote is dropped.
-  bool more = c.DoorSysLinesRead > 32;
-  if (c.MainDirPath.empty() && !more) return out.ReplaceFile(c.DropFilePath);
+  // The short forms end after line 32 or 33 when a path is empty. A file that has text
+  // after the empty path goes on to line 52: ending it there would drop what the BBS wrote.
+  if (c.MainDirPath.empty() && c.DoorSysLastFilledLine <= 33) return out.ReplaceFile(c.DropFilePath);
   out.Line(c.MainDirPath);
-  more = c.DoorSysLinesRead > 33;
-  if (c.GeneralDirPath.empty() && !more) return out.ReplaceFile(c.DropFilePath);
+  if (c.GeneralDirPath.empty() && c.DoorSysLastFilledLine <= 34) return out.ReplaceFile(c.DropFilePath);
   out.Line(c.GeneralDirPath);
   out.Line(c.SysopNameText);
   out.Line(c.AliasName);

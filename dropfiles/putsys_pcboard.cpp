@@ -1,6 +1,6 @@
-// Writers of the PCBoard families. Each starts from the bytes read at start and replaces
-// only its listed fields: the caller's users file record in place (other nodes share the
-// file), PCBOARD.SYS and USERS.SYS replaced whole so that no reader sees half of one.
+// Writers of the PCBoard families. Each starts from the record read at start, replaces
+// only its listed fields and writes that one record in place: the rest of each file
+// (the other callers' records, whatever PCBoard keeps past record 1) stays as it stands.
 #include <string>
 
 #include "dropfiles/caller_record.h"
@@ -17,8 +17,8 @@ namespace {
 // records to start from: it writes nothing rather than files of blanks.
 void RequireRecordsRead(bool kindTwo) {
   bool read = Caller.UsersFileRecord.size() == kUsersFileRecordLength &&
-              Caller.PcboardSysFile.size() >= kPcboardSysLength &&
-              (!kindTwo || Caller.UsersSysFile.size() >= kUsersSysLength);
+              Caller.PcboardSysRecord.size() == kPcboardSysLength &&
+              (!kindTwo || Caller.UsersSysRecord.size() == kUsersSysLength);
   if (!read) throw RuntimeFailure(kErrorBadFileNumber, "put", Caller.DropFilePath, "drop file was not read");
 }
 
@@ -49,41 +49,41 @@ void WriteUsersFileRecord() {
 }
 
 void WritePcboardSysRecord(const std::string& path, bool kindOne) {
-  std::string file = Caller.PcboardSysFile;
-  PutText(file, pcbsys::kLocalDisplay, FlagText(Caller.LocalDisplayOn));
-  PutText(file, pcbsys::kPrinter, FlagText(Caller.PrinterOn));
-  PutText(file, pcbsys::kPageBell, FlagText(Caller.PageBellOn));
-  PutText(file, pcbsys::kCallerAlarm, FlagText(Caller.CallerAlarmOn));
-  PutText(file, pcbsys::kSysopNext, Caller.SysopNextFlag);
-  PutText(file, pcbsys::kGraphics, Caller.GraphicsText);
-  PutText(file, pcbsys::kNodeChat, Caller.NodeChatText);
-  PutInt16(file, pcbsys::kDownloadLimitK, Low16(Caller.DownloadLimitBytes / 1024));
-  PutInt16(file, pcbsys::kMinutesUsed, Caller.MinutesUsed);
-  PutInt16(file, pcbsys::kMinutesLeft, Caller.TimeLeftMinutes);
-  if (kindOne) PutText(file, pcbsys::kBytes80, TrimBlanks(Caller.PcbSysBytes80));
-  Pf().files->ReplaceWhole(path, file);
+  std::string record = Caller.PcboardSysRecord;
+  PutText(record, pcbsys::kLocalDisplay, FlagText(Caller.LocalDisplayOn));
+  PutText(record, pcbsys::kPrinter, FlagText(Caller.PrinterOn));
+  PutText(record, pcbsys::kPageBell, FlagText(Caller.PageBellOn));
+  PutText(record, pcbsys::kCallerAlarm, FlagText(Caller.CallerAlarmOn));
+  PutText(record, pcbsys::kSysopNext, Caller.SysopNextFlag);
+  PutText(record, pcbsys::kGraphics, Caller.GraphicsText);
+  PutText(record, pcbsys::kNodeChat, Caller.NodeChatText);
+  PutInt16(record, pcbsys::kDownloadLimitK, Low16(Caller.DownloadLimitBytes / 1024));
+  PutInt16(record, pcbsys::kMinutesUsed, Caller.MinutesUsed);
+  PutInt16(record, pcbsys::kMinutesLeft, Caller.TimeLeftMinutes);
+  if (kindOne) PutText(record, pcbsys::kBytes80, TrimBlanks(Caller.PcbSysBytes80));
+  Pf().files->WriteRecord(path, kPcboardSysLength, 1, record);
 }
 
 void WriteUsersSysRecord() {
-  std::string file = Caller.UsersSysFile;
+  std::string record = Caller.UsersSysRecord;
   LocalDateTime now = Pf().clock->Now();
-  PutByte(file, userssys::kUpdateByte, 1);
-  PutText(file, userssys::kLastCallTime, TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + " ");
-  PutText(file, userssys::kProtocol, Caller.DefaultProtocol);
-  PutInt16(file, userssys::kSecurityLevel, Low16(Caller.SecurityLevel));
-  PutByte(file, userssys::kPageLength, ClampToByte(Caller.PageLength));
-  PutInt16(file, userssys::kUploads, Low16(Caller.UploadCount));
-  PutInt16(file, userssys::kDownloads, Low16(Caller.DownloadCount));
-  PutInt32(file, userssys::kDailyDownloadBytes, Caller.DailyDownloadBytes);
-  PutInt16(file, userssys::kElapsedTimeOn, Low16(Caller.ElapsedTimeOn + Caller.SysopTimeAdjust));
-  PutInt16(file, userssys::kExpirationDay, static_cast<int16_t>(DayNumberOf(Caller.ExpirationDate)));
-  PutInt16(file, userssys::kWord226, Caller.UsersSysWord226);
-  PutInt32(file, userssys::kLong228, Caller.UsersSysLong228);
-  PutInt32(file, userssys::kLong232, Caller.UsersSysLong232);
-  PutByte(file, userssys::kByte236, ClampToByte(Caller.UsersSysByte236));
-  PutInt32(file, userssys::kCounter250, Caller.UsersSysWord250);
-  PutInt32(file, userssys::kMsgsLeft, Caller.MsgsLeft);
-  Pf().files->ReplaceWhole(Caller.DropFilePath, file);
+  PutByte(record, userssys::kUpdateByte, 1);
+  PutText(record, userssys::kLastCallTime, TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + " ");
+  PutText(record, userssys::kProtocol, Caller.DefaultProtocol);
+  PutInt16(record, userssys::kSecurityLevel, Low16(Caller.SecurityLevel));
+  PutByte(record, userssys::kPageLength, ClampToByte(Caller.PageLength));
+  PutInt16(record, userssys::kUploads, Low16(Caller.UploadCount));
+  PutInt16(record, userssys::kDownloads, Low16(Caller.DownloadCount));
+  PutInt32(record, userssys::kDailyDownloadBytes, Caller.DailyDownloadBytes);
+  PutInt16(record, userssys::kElapsedTimeOn, Low16(Caller.ElapsedTimeOn + Caller.SysopTimeAdjust));
+  PutInt16(record, userssys::kExpirationDay, static_cast<int16_t>(DayNumberOf(Caller.ExpirationDate)));
+  PutInt16(record, userssys::kWord226, Caller.UsersSysWord226);
+  PutInt32(record, userssys::kLong228, Caller.UsersSysLong228);
+  PutInt32(record, userssys::kLong232, Caller.UsersSysLong232);
+  PutByte(record, userssys::kByte236, ClampToByte(Caller.UsersSysByte236));
+  PutInt32(record, userssys::kCounter250, Caller.UsersSysWord250);
+  PutInt32(record, userssys::kMsgsLeft, Caller.MsgsLeft);
+  Pf().files->WriteRecord(Caller.DropFilePath, kUsersSysLength, 1, record);
 }
 }  // namespace
 

@@ -28,7 +28,7 @@ struct TextFamilyFields {
   std::string LastCallTime;      // 45
   int16_t MaxFilesPerDay = 0;    // 46
   int16_t DoorsOpened = 0;       // 51
-  int16_t DoorSysLinesRead = 0;  // lines the file had, so the writer never drops any
+  int16_t DoorSysLastFilledLine = 0;  // last line with text, so the writer drops none
 
   // USERINFO.DAT.
   std::string UserinfoLine3, UserinfoLine4, UserinfoLine7, UserinfoLine9;

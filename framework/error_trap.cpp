@@ -6,8 +6,11 @@
 #include "platform/failure.h"
 #include "platform/steps.h"
 
+// The line raises the notification only while its watch is on; a hang-up or termination
+// signal raises it at any time, and must end even a local run (else the wait loop,
+// which returns at once while the flag stands, would never sleep again).
 void ActOnCarrierNotification() {
-  if (CarrierLostRaised() && Session.CarrierWatchArmed && !Session.InCarrierLost) CarrierLost();
+  if (CarrierLostRaised() && !Session.InCarrierLost) CarrierLost();
 }
 
 int RunWithErrorTrap(void (*mainFlow)()) {

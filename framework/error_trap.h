@@ -5,5 +5,5 @@
 /// LogFatalError with its error and location numbers. Returns the exit code.
 int RunWithErrorTrap(void (*mainFlow)());
 
-/// Between two steps: runs CarrierLost when the notification is raised and armed.
+/// Between two steps: runs CarrierLost when the notification is raised.
 void ActOnCarrierNotification();

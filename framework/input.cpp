@@ -232,16 +232,16 @@ void ResetPort() {
 }
 
 void CarrierLost() {
-  // Set before the marker: its step boundary acts on a raised notification, which would
-  // otherwise enter CarrierLost again, without end.
-  Session.InCarrierLost = true;
+  Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;
     screen.SetCursor(10, 20);
-    screen.WriteConsole(Output.Esc + "[1;31;40m" "Carrier lost ...");
-    screen.WriteConsole(Output.Esc + "[1;36;40m" " Loading " + Caller.BbsName);
+    screen.SetColour(0x0C);
+    screen.Print("Carrier lost ...");
+    screen.SetColour(0x0B);
+    screen.Print(" Loading " + Caller.BbsName);
     screen.LineEnd();
   }
   EndSession("N");

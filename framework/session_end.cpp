@@ -112,7 +112,7 @@ void WriteDropFile() {
     case 10: return WriteTribbsSys();
     default:
       ShowErrorBanner();
-      Pf().screen->WriteConsole("Error writing System File!!");
+      Pf().screen->Print("Error writing System File!!");
       WaitSeconds(4);
   }
 }
@@ -134,7 +134,7 @@ void EndSession(const std::string& endKind) {
   CloseNodeConfig();
   if (Session.CommandLine.find("LOCAL") != std::string::npos) {
     Pf().screen->LineEnd();
-    Pf().screen->WriteConsole("Returning you to DOS");
+    Pf().screen->Print("Returning you to DOS");
   } else {
     if (ToUpperAscii(endKind) == "Y") FarewellTexts();
     WriteDropFile();

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dropfiles/caller_record.h"
 #include "framework/input.h"
 #include "platform/clock.h"
@@ -14,6 +16,8 @@ void UpdateSessionTimes() {
   int used = nowMinutes - Caller.LogonMinutes;
   if (used < 0) used += 1440;
   Caller.MinutesUsed = static_cast<int16_t>(used);
+  // Held to the field's width: a drop file's 32767 minutes plus the sysop's gift must
+  // not wrap into a negative time left.
   int left = Caller.TimeLeftAtStart - Caller.SysopTimeAdjust - Caller.MinutesInDoor;
-  Caller.TimeLeftMinutes = static_cast<int16_t>(left < 1 ? 0 : left);
+  Caller.TimeLeftMinutes = static_cast<int16_t>(left < 1 ? 0 : std::min(left, 32767));
 }

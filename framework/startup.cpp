@@ -25,7 +25,7 @@
 namespace {
 
 void WriteLocalLine(const std::string& text) {
-  Pf().screen->WriteConsole(text);
+  Pf().screen->Print(text);
   Pf().screen->LineEnd();
 }
 
@@ -36,7 +36,7 @@ void CheckDosVersion() {
   Pf().system->Bell();
   Pf().screen->Clear();
   Pf().screen->LineEnd();
-  Pf().screen->WriteConsole("This program requires the use of DOS 3.x and above!!");
+  Pf().screen->Print("This program requires the use of DOS 3.x and above!!");
   Pf().system->Bell();
   WaitSeconds(3);
   EndSession("N");
@@ -68,7 +68,7 @@ void TakeCommandLine() {
   Pf().system->Bell();
   ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
   Pf().screen->SetCursor(20, 20);
-  Pf().screen->WriteConsole("No Configuration file has been specified!");
+  Pf().screen->Print("No Configuration file has been specified!");
   WaitSeconds(3);
   throw ProgramExit{0};
 }

@@ -1,9 +1,132 @@
+// The sysop's keys and the repaint of a saved screen after a chat or a shell.
+// Keys arrive here only from the local keyboard (GetInput hands them over); nothing
+// the caller sends becomes a sysop key.
 #include "framework/sysop_console.h"
 
-// The status line and the sysop's keys are painted and handled by the console module.
-void PaintStatusLine() {}
-void ToggleHelpLine() {}
-void HandleSysopKey(int32_t) {}
-void SysopChat() {}
-void SysopShell() {}
-void RepaintSavedScreen(const ScreenBuffer&) {}
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "framework/session_end.h"
+#include "framework/state.h"
+#include "platform/steps.h"
+#include "screen/display.h"
+#include "screen/local_video.h"
+
+namespace {
+
+constexpr int32_t kEscKey = 27;
+constexpr int32_t kUp = 0x4800, kDown = 0x5000, kRight = 0x4D00, kLeft = 0x4B00, kHome = 0x4700;
+constexpr int32_t kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF7 = 0x4100, kF8 = 0x4200;
+constexpr int32_t kF9 = 0x4300, kF10 = 0x4400, kAltX = 0x2D00, kAltN = 0x3100;
+
+int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
+
+// F3, F4 and F7: the flag flipped, then the key help shown with its new state.
+void ToggleAndShowHelp(int16_t& flag) {
+  flag = Toggled(flag);
+  Console.HelpLineShown = 0;
+  ToggleHelpLine();
+}
+
+// ALT-N and ALT-X: the PCBoard families' flag for the next caller.
+void ToggleNextFlag(const char* letter) {
+  if (Caller.DropFileKind == 1 || Caller.DropFileKind == 2)
+    Caller.SysopNextFlag = Caller.SysopNextFlag == letter ? " " : letter;
+  if (Caller.LocalDisplayOn != 0) RefreshStatus();
+}
+
+struct Run {
+  std::string text;
+  int16_t fg = 0, bg = 0, blink = 0;
+};
+
+void CellColours(uint16_t cell, int16_t& fg, int16_t& bg, int16_t& blink) {
+  SplitAttribute(fg, bg, static_cast<int16_t>(cell >> 8));
+  blink = fg > 15 ? 1 : 0;
+  if (blink != 0) fg = static_cast<int16_t>(fg - 16);
+}
+
+char CellCharacter(uint16_t cell) { return static_cast<char>(cell & 0xFF); }
+
+}  // namespace
+
+void HandleSysopKey(int32_t keyCode) {
+  switch (keyCode) {
+    case kUp:
+      Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust - 5);
+      RefreshStatus();
+      break;
+    case kDown:
+      Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust + 5);
+      RefreshStatus();
+      break;
+    case kRight:
+      ++Caller.SecurityLevel;
+      RefreshStatus();
+      break;
+    case kLeft:
+      --Caller.SecurityLevel;
+      RefreshStatus();
+      break;
+    case kEscKey:
+      if (Console.ChatActive == 1) Input.InputResult = Output.Esc;
+      break;
+    case kHome:
+      ToggleHelpLine();
+      break;
+    case kF3:
+      ToggleAndShowHelp(Caller.PrinterOn);
+      break;
+    case kF4:
+      ToggleAndShowHelp(Caller.PageBellOn);
+      break;
+    case kF5:
+      SysopShell();
+      break;
+    case kF7:
+      ToggleAndShowHelp(Caller.CallerAlarmOn);
+      break;
+    case kF8:
+      EndSession("Y");
+    case kF9:
+      ToggleLocalDisplay();
+      break;
+    case kF10:
+      if (Console.ChatActive == 0) SysopChat();
+      break;
+    case kAltX:
+      ToggleNextFlag("X");
+      break;
+    case kAltN:
+      ToggleNextFlag("N");
+      break;
+    default:
+      break;
+  }
+}
+
+void RepaintSavedScreen(const ScreenBuffer& buffer) {
+  LocationMarker marker(9955);
+  ClearScreen(0);
+  Run run;
+  CellColours(buffer[0], run.fg, run.bg, run.blink);
+  marker.Set(9967);
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      uint16_t cell = buffer[(row - 1) * 80 + column - 1];
+      int16_t fg, bg, blink;
+      CellColours(cell, fg, bg, blink);
+      if (fg == run.fg && bg == run.bg && blink == run.blink) {
+        run.text += CellCharacter(cell);
+        continue;
+      }
+      DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, 0, 0, 0, 0);
+      DisplayText(std::string(1, CellCharacter(cell)), fg, bg, blink, 0, 0, 0, 0, 0, 0, 0);
+      run = Run{"", fg, bg, blink};
+    }
+    marker.Set(9970);
+    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < 23 ? 1 : 0, 0, 0, 0);
+    run.text.clear();
+    marker.Set(9967);
+  }
+}

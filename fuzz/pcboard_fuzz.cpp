@@ -2,10 +2,10 @@
 // and PCBOARD.DAT must end in a run-time failure, the program's end, or records read and
 // written back without a byte outside them touched. Not part of the normal build:
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/pcboard_fuzz.cpp \
-//     dropfiles/{getsys_pcboard,putsys_pcboard,pcboard_records,check_drop_file,caller_record}.cpp \
+//     dropfiles/{getsys_pcboard,putsys_pcboard,pcboard_records,check_drop_file,caller_record,text_rules}.cpp \
 //     framework/state.cpp screen/output_state.cpp \
-//     platform/{platform,failure,steps,fake_files,fake_platform}.cpp \
-//     tests/dropfiles/pcboard_screen_stub_test.cpp -o build/pcboard_fuzz
+//     platform/{platform,failure,steps,fake_files,fake_platform,local_screen,ansi_interpreter}.cpp \
+//     -o build/pcboard_fuzz
 //   build/pcboard_fuzz -max_total_time=60
 #include <fuzzer/FuzzedDataProvider.h>
 

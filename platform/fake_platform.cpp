@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/fake_files.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
 #include "platform/steps.h"
 
 namespace {
@@ -152,4 +155,17 @@ void FakeWaiter::WaitForActivity() {
     if (next > now && next < target) target = next;
   }
   clock_.Advance(target - now);
+}
+
+void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
+                         FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter) {
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.line = &line;
+  platform.screen = &screen;
+  platform.keyboard = &keyboard;
+  platform.system = &system;
+  platform.waiter = &waiter;
+  InstallPlatform(platform);
 }

@@ -114,6 +114,12 @@ class FakeSystem : public System {
   std::function<void()> onShell;
 };
 
+class FakeFiles;
+class LocalScreen;
+/// Installs these fakes (and the screen) as the program's platform services.
+void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
+                         FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter);
+
 /// Advances the fake clock to the next scripted input or the next second.
 class FakeWaiter : public Waiter {
  public:

@@ -4,10 +4,9 @@
 //
 // Colours. ANSI.SYS keeps its own attribute, changed only by SGR, so "ESC [ 5 ; 36 m"
 // blinks cyan on what the last "ESC [ 0 m" left, as DisplayText's blink form expects.
-// SetColour sets the drawing colour of Clear, LineEnd, Teletype and their scroll fills,
-// and console text is drawn in whichever came last: SetColour or an SGR. So SetColour
-// followed by WriteConsole of plain text draws in that colour (the status line), and
-// DisplayText's own sequences colour its text whatever SetColour said before.
+// Console text is drawn in that attribute only (grey on black after "ESC [ 0 m"), as on
+// the PC. SetColour sets the BIOS-side drawing colour of Print, Teletype, Clear, LineEnd
+// and their scroll fills, which the status line and the local-only messages use.
 //
 // Choices: ESC [ 2J clears the whole screen, rows 24-25 too, as ANSI.SYS did (the
 // framework repaints the status rows after a clear). The wrap at column 80 is deferred:
@@ -34,7 +33,7 @@ struct LocalScreen::State : ConsoleTarget {
   ScreenCells screen;
   int windowTop = 1, windowBottom = kScreenRows;
   uint8_t colour = 0x07;         // drawing colour
-  uint8_t consoleColour = 0x07;  // console text: SetColour or the last SGR
+  uint8_t consoleColour = 0x07;  // console text: the last SGR
   bool wrapPending = false;      // a character was drawn on column 80
   bool changed = false;          // cells or cursor differ from what the mirror was shown
   ScreenMirror* mirror = nullptr;
@@ -156,10 +155,7 @@ void LocalScreen::SetWindow(int topRow, int bottomRow) {
 int LocalScreen::WindowTop() const { return state_->windowTop; }
 int LocalScreen::WindowBottom() const { return state_->windowBottom; }
 
-void LocalScreen::SetColour(uint8_t attribute) {
-  state_->colour = attribute;
-  state_->consoleColour = attribute;
-}
+void LocalScreen::SetColour(uint8_t attribute) { state_->colour = attribute; }
 
 uint8_t LocalScreen::Colour() const { return state_->colour; }
 
@@ -186,6 +182,11 @@ void LocalScreen::Teletype(uint8_t character) {
     case kBellCharacter: state_->Ring(); break;
     default: state_->Draw(character, state_->colour); break;
   }
+  state_->Present();
+}
+
+void LocalScreen::Print(std::string_view text) {
+  for (char c : text) state_->Draw(static_cast<uint8_t>(c), state_->colour);
   state_->Present();
 }
 

@@ -56,8 +56,8 @@ class LocalScreen {
   void SetWindow(int topRow, int bottomRow);
   int WindowTop() const;
   int WindowBottom() const;
-  /// The drawing colour (attribute) for clears, line ends and direct writes; console
-  /// text takes it too, until the next ANSI colour sequence (local_screen.cpp).
+  /// The drawing colour (attribute) for Print, Teletype, clears, line ends and scroll
+  /// fills. Console text keeps the colour of the last ANSI colour sequence.
   void SetColour(uint8_t attribute);
   uint8_t Colour() const;
   /// Clears the whole screen in the drawing colour; cursor to row 1, column 1.
@@ -67,6 +67,9 @@ class LocalScreen {
   /// Writes one character at the cursor in the drawing colour and advances (BIOS
   /// teletype); CR, LF, backspace and bell act as on the console device.
   void Teletype(uint8_t character);
+  /// BIOS-style text at the cursor in the drawing colour: every byte is drawn as its
+  /// glyph (nothing is interpreted), wrapping at column 80.
+  void Print(std::string_view text);
   /// Cells and cursor; copy the value to keep it.
   const ScreenCells& Cells() const;
   /// The local bell, rung on the mirror.

@@ -38,5 +38,6 @@ void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   marker.Set(9119);
   DisplayText("", 0, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
   marker.Set(9131);
-  if (Caller.LocalDisplayOn != 0) Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
+  // The local cursor follows the output position even while the local display is off.
+  Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
 }

@@ -41,8 +41,11 @@ void LocalBackspace(int16_t& row, int16_t& column) {
     --newRow;
     newColumn = kScreenColumns;
   }
+  // The BIOS teletype writes only the character in text mode: the cell keeps its colours.
+  uint8_t attribute = screen.Cells().AttributeAt(newRow, newColumn);
   screen.SetCursor(newRow, newColumn);
   screen.Teletype(' ');
+  screen.PutCell(newRow, newColumn, ' ', attribute);
   row = static_cast<int16_t>(newRow);
   column = static_cast<int16_t>(newColumn);
 }

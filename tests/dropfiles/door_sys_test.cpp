@@ -114,17 +114,23 @@ TEST_F(DoorSysTest, ShortFilesEndWhereTheBbsEndedThem) {
   struct Case {
     const char* name;
     int linesInFile;
-    bool emptyMainDir;
+    int emptyFirst, emptyLast;  // lines made empty, 0 for none
     int linesWritten;
   };
-  for (const Case& c : {Case{"31 lines", 31, false, 32}, Case{"33 lines", 33, false, 33},
-                        Case{"33 lines, no main dir", 33, true, 33},
-                        Case{"52 lines, no main dir", 52, true, 52}, Case{"20 lines", 20, false, 32}}) {
+  for (const Case& c : {Case{"31 lines", 31, 0, 0, 32}, Case{"20 lines", 20, 0, 0, 32},
+                        Case{"33 lines", 33, 0, 0, 33}, Case{"33 lines, no main dir", 33, 33, 33, 32},
+                        Case{"34 lines, no general dir", 34, 34, 34, 33},
+                        Case{"52 lines, no main dir and nothing after it", 52, 33, 52, 32},
+                        Case{"52 lines, no general dir and nothing after it", 52, 34, 52, 33},
+                        // Text after an empty path is kept: ending the file there would lose it.
+                        Case{"52 lines, no main dir", 52, 33, 33, 52},
+                        Case{"52 lines, no general dir", 52, 34, 34, 52},
+                        Case{"52 lines, no paths, lines 50 to 52 kept", 52, 33, 49, 52}}) {
     SCOPED_TRACE(c.name);
     ResetAllState();
     std::vector<std::string> lines = FullDoorSys();
     lines.resize(static_cast<size_t>(c.linesInFile));
-    if (c.emptyMainDir) lines[33 - 1] = "";
+    for (int n = c.emptyFirst; n >= 1 && n <= c.emptyLast; ++n) lines[static_cast<size_t>(n - 1)] = "";
     PutLines(kPath, lines);
     ReadDoorSys();
     Caller.TimeLeftMinutes = Caller.TimeLeftAtStart;
@@ -139,27 +145,38 @@ TEST_F(DoorSysTest, ShortFilesEndWhereTheBbsEndedThem) {
   }
 }
 
-TEST_F(DoorSysTest, DatesNumbersAndTheMissingLogonTime) {
+TEST_F(DoorSysTest, LastCallDateTakesItsCharactersWhateverTheSeparators) {
+  struct Case {
+    const char* line17;
+    const char* date;
+  };
+  for (const Case& c : {Case{"01/31/93", "01-31-93"}, Case{"01.31.1993", "01-31-93"},
+                        Case{"01-31-93", "01-31-93"}, Case{"", "--"}}) {
+    SCOPED_TRACE(c.line17);
+    ResetAllState();
+    std::vector<std::string> lines = FullDoorSys();
+    lines[17 - 1] = c.line17;
+    PutLines(kPath, lines);
+    ReadDoorSys();
+    EXPECT_EQ(c.date, Caller.LastCallDate);
+    WriteDoorSys();
+    EXPECT_NE(std::string::npos, files_.Get(kPath).find("\r\n42\r\n" + std::string(c.date) + "\r\n3600\r\n"));
+  }
+}
+
+TEST_F(DoorSysTest, NumbersAndTheMissingLogonTime) {
   std::vector<std::string> lines = FullDoorSys();
-  lines[17 - 1] = "01.31.1993";
   lines[15 - 1] = "99999999999";
   lines[19 - 1] = "99999";
   lines[21 - 1] = "twenty";
   lines[44 - 1] = "";
   PutLines(kPath, lines);
   ReadDoorSys();
-  EXPECT_EQ("01-31-93", Caller.LastCallDate);
   EXPECT_EQ(2147483647, Caller.SecurityLevel);
   EXPECT_EQ(32767, Caller.TimeLeftAtStart);
   EXPECT_EQ(0, Caller.PageLength);
   EXPECT_EQ("10:31", Caller.LogonTimeText);  // the clock's time
   EXPECT_EQ(631, Caller.LogonMinutes);
-
-  ResetAllState();
-  lines[17 - 1] = "";
-  PutLines(kPath, lines);
-  ReadDoorSys();
-  EXPECT_EQ("", Caller.LastCallDate);  // no date is not turned into "--"
 }
 
 TEST_F(DoorSysTest, MissingFileAndFailedWrite) {

@@ -101,6 +101,21 @@ TEST_F(PcboardWrite, KindTwoRoundTrip) {
   EXPECT_EQ(firstWrite[2], files_.Get(kUsersSys));
 }
 
+// Record 1 goes back in place: what follows it in the file is what stands there when the
+// writer runs, not the copy taken at start.
+TEST_F(PcboardWrite, RecordOneIsWrittenInPlace) {
+  PutKindTwoNode();
+  files_.Put(kPcboardSys, SamplePcboardSys().Tail("OLD").Bytes());
+  ReadUsersSys();
+  files_.Put(kPcboardSys, SamplePcboardSys().Tail("NEWER").Bytes());
+  files_.Put(kUsersSys, SampleUsersSys().Bytes().substr(0, 258) + "TPA2");
+  EndOfSession(31, 24);
+  WriteUsersSys();
+  EXPECT_EQ(SamplePcboardSys().Int16(54, 31).Int16(109, 24).Tail("NEWER").Bytes(), files_.Get(kPcboardSys));
+  EXPECT_EQ("TPA2", files_.Get(kUsersSys).substr(258));
+  EXPECT_EQ(1, files_.Get(kUsersSys)[39]);
+}
+
 TEST_F(PcboardWrite, FailuresReportTheirStretchAndLeaveLaterFilesAlone) {
   struct Case {
     const char* name;
@@ -141,6 +156,11 @@ TEST_F(PcboardWrite, WriterWithoutRecordsReadWritesNothing) {
   Caller.DropFilePath = kPcboardSys;
   EXPECT_FAILURE(WritePcboardSys(), kErrorBadFileNumber, 9921);
   Caller.DropFilePath = kUsersSys;
+  EXPECT_FAILURE(WriteUsersSys(), kErrorBadFileNumber, 9924);
+  // Part-way: PCBOARD.SYS and the users file read, USERS.SYS not yet.
+  Caller.DropFilePath = kUsersSys;
+  files_.FailReads(kUsersSys, kErrorPermissionDenied);
+  EXPECT_FAILURE(ReadUsersSys(), kErrorPermissionDenied, 110);
   EXPECT_FAILURE(WriteUsersSys(), kErrorBadFileNumber, 9924);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], files_.Get(names[i])) << names[i];
 }

@@ -26,15 +26,7 @@ class TextDropTest : public ::testing::Test {
 
   void SetUp() override {
     ResetAllState();
-    Platform platform;
-    platform.clock = &clock_;
-    platform.files = &files_;
-    platform.line = &line_;
-    platform.screen = &screen_;
-    platform.keyboard = &keyboard_;
-    platform.system = &system_;
-    platform.waiter = &waiter_;
-    InstallPlatform(platform);
+    InstallFakePlatform(clock_, files_, line_, screen_, keyboard_, system_, waiter_);
   }
   void TearDown() override { InstallPlatform(Platform{}); }
 

@@ -7,6 +7,7 @@
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "platform/failure.h"
+#include "platform/steps.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -114,4 +115,16 @@ TEST_F(WatchdogTest, BackspaceAndFortyCharacterLimitWithoutAutoEnter) {
   EXPECT_NE(std::string::npos, line.Sent().find("\b \b"));
 }
 
+}  // namespace
+
+namespace {
+TEST_F(WatchdogTest, TerminationSignalEndsEvenALocalRun) {
+  ArmCarrierWatch(false);
+  Caller.LocalMode = 1;
+  Caller.ConnectSpeed = "LOCAL";
+  RaiseCarrierLost();  // as the SIGTERM handler does
+  EXPECT_EQ(0, Answer(0, 75));
+  EXPECT_TRUE(ScreenShows("Carrier lost ..."));
+  EXPECT_LT(Now(), 1000);
+}
 }  // namespace

@@ -87,18 +87,22 @@ TEST(LocalScreen, ClearAndWindowLimits) {
 }
 
 // SGR works on ANSI.SYS's own attribute; SetColour colours console text until the next SGR.
-TEST(LocalScreen, ConsoleColourIsSetColourOrTheLastSgr) {
+TEST(LocalScreen, ConsoleTextKeepsTheLastSgrAndPrintTheDrawingColour) {
   LocalScreen screen;
   screen.SetColour(0x70);
-  screen.WriteConsole("a");
+  screen.WriteConsole("a");                    // grey on black until a colour sequence
   screen.WriteConsole(ESC "[0;31;40mb");
   screen.SetColour(0x0F);
   screen.WriteConsole("c" ESC "[5;36;40md");  // blink on the 0 of the earlier sequence
+  screen.Print("e" ESC "f");                     // nothing interpreted: ESC is its glyph
   screen.LineEnd();
-  EXPECT_EQ(0x70, screen.Cells().AttributeAt(1, 1));
+  EXPECT_EQ(0x07, screen.Cells().AttributeAt(1, 1));
   EXPECT_EQ(0x04, screen.Cells().AttributeAt(1, 2));
-  EXPECT_EQ(0x0F, screen.Cells().AttributeAt(1, 3));
+  EXPECT_EQ(0x04, screen.Cells().AttributeAt(1, 3));
   EXPECT_EQ(0x83, screen.Cells().AttributeAt(1, 4));
+  EXPECT_EQ(0x0F65, screen.Cells().At(1, 5));
+  EXPECT_EQ(0x0F1B, screen.Cells().At(1, 6));
+  EXPECT_EQ(0x0F66, screen.Cells().At(1, 7));
   EXPECT_EQ(0x0F, screen.Colour());
 }
 

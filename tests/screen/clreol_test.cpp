@@ -53,6 +53,18 @@ TEST_F(ClearToEndOfLineTest, PlainCallerGetsNothingButThePositionMoves) {
   EXPECT_EQ(30, Output.CurrentColumn);
 }
 
+TEST_F(ClearToEndOfLineTest, WithTheLocalDisplayOffOnlyTheLocalCursorMoves) {
+  Caller.LocalDisplayOn = 0;
+  NumberLocalRows();
+  ScreenCells before = screen.Cells();
+  screen.SetCursor(1, 1);
+  ClearToEndOfLine(12, 30, 0);
+  EXPECT_EQ(ESC "[12;30f" BLACK RESET WHITE ESC "[0K" ESC "[12;30f" BLACK RESET, Sent());
+  EXPECT_TRUE(before.cells == screen.Cells().cells);
+  EXPECT_EQ(12, screen.CursorRow());
+  EXPECT_EQ(30, screen.CursorColumn());
+}
+
 TEST_F(ClearToEndOfLineTest, LocalRunKeepsTheOutputPosition) {
   Caller.LocalMode = 1;
   NumberLocalRows();

@@ -275,7 +275,8 @@ TEST_F(ClearScreenTest, ClearsBothScreensAndRepaintsTheStatus) {
   Output.CurrentColumn = 9;
   ClearScreen(12);
   EXPECT_EQ(ESC "[1;37;41m" ESC "[2J", Sent());
-  for (uint16_t cell : screen.Cells().cells) ASSERT_EQ(0x4F20, cell);
+  for (int i = 0; i < 23 * kScreenColumns; ++i) ASSERT_EQ(0x4F20, screen.Cells().cells[i]) << i;
+  EXPECT_EQ(0x70, screen.Cells().AttributeAt(25, 80));  // the status line painted again
   EXPECT_EQ(1, Output.CurrentRow);
   EXPECT_EQ(1, Output.CurrentColumn);
   EXPECT_EQ(10 * 60 + 31, Caller.NowMinutes);  // RefreshStatus ran
@@ -289,7 +290,7 @@ TEST_F(ClearScreenTest, LocalModeAndLocalDisplayOff) {
   Caller.LocalMode = 1;
   ClearScreen(1);
   EXPECT_EQ("", Sent());
-  EXPECT_EQ(0x1F20, screen.Cells().At(25, 80));
+  EXPECT_EQ(0x1F20, screen.Cells().At(23, 80));
 
   Caller.LocalMode = 0;
   Caller.LocalDisplayOn = 0;

@@ -109,7 +109,7 @@ TEST_F(LocalBackspaceTest, StepsBackAndBlanks) {
     LocalBackspace(row, column);
     EXPECT_EQ(c.newRow, row);
     EXPECT_EQ(c.newColumn, column);
-    EXPECT_EQ(0x0F20, screen.Cells().At(c.newRow, c.newColumn));
+    EXPECT_EQ(0x1E20, screen.Cells().At(c.newRow, c.newColumn));  // the cell keeps its colours
   }
 }
 

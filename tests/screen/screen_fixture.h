@@ -29,15 +29,7 @@ class ScreenTest : public ::testing::Test {
   FakeFiles files;
 
   void SetUp() override {
-    Platform platform;
-    platform.clock = &clock;
-    platform.files = &files;
-    platform.line = &line;
-    platform.screen = &screen;
-    platform.keyboard = &keyboard;
-    platform.system = &system;
-    platform.waiter = &waiter;
-    InstallPlatform(platform);
+    InstallFakePlatform(clock, files, line, screen, keyboard, system, waiter);
     uint16_t word = 0;
     line.Open(1, word, 8, 1, 0, 3, true);
     ResetAllState();

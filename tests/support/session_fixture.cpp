@@ -7,15 +7,7 @@
 
 SessionTest::SessionTest() : clock({1993, 12, 21, 10, 31, 0, 0}) {
   ResetAllState();
-  Platform platform;
-  platform.clock = &clock;
-  platform.files = &files;
-  platform.line = &line;
-  platform.screen = &screen;
-  platform.keyboard = &keyboard;
-  platform.system = &system;
-  platform.waiter = &waiter;
-  InstallPlatform(platform);
+  InstallFakePlatform(clock, files, line, screen, keyboard, system, waiter);
   screen.Attach(&screenWatch);
 }
 

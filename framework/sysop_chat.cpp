@@ -1,0 +1,85 @@
+// The sysop chat (F10): both sides type into the same lines until the sysop presses Esc.
+// It runs inside the GetInput in which F10 was pressed; that call goes on afterwards with
+// its answer, its position and its own timeout, as if nothing had happened.
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "framework/input.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "framework/text_util.h"
+#include "platform/clock.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+#include "screen/display.h"
+
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+
+int ClockMinutes() {
+  LocalDateTime now = Pf().clock->Now();
+  return now.hour * 60 + now.minute;
+}
+
+std::string ClockText() {
+  LocalDateTime now = Pf().clock->Now();
+  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+}
+
+}  // namespace
+
+void SysopChat() {
+  LocationMarker marker(9906);
+  const int16_t localDisplayWas = Caller.LocalDisplayOn;
+  Caller.LocalDisplayOn = -1;
+  // With the display off the window is still F9's rows 1-25, and with the status line off
+  // nothing narrows it again: the chat would write each new line over the last on row 23.
+  if (localDisplayWas == 0) Pf().screen->SetWindow(1, 23);
+  ScreenBuffer saved;
+  SaveScreen(saved, 0, 1);
+  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
+  const std::string answerSoFar = Input.InputResult;
+
+  ClearScreen(0);
+  DisplayText("Sysop CHAT active at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+              1, 0, 0, 0);
+  const int chatStart = ClockMinutes();
+  Console.ChatActive = 1;
+  Output.CurrentRow = 3;
+  Output.CurrentColumn = 1;
+  // The interrupted answer is kept aside; only the sysop's Esc ends the loop.
+  Input.InputResult.clear();
+  for (;;) {
+    Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
+    if (Input.InputResult == Output.Esc) break;
+    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+  }
+
+  Input.InputResult.clear();
+  NewLines(2);
+  DisplayText("Sysop CHAT ended at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+              1, 0, 0, 0);
+  int chatMinutes = ClockMinutes() - chatStart;
+  if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
+  // The chat is the sysop's doing: its minutes are not charged to the caller.
+  Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust - chatMinutes);
+  RefreshStatus();
+  Console.ChatActive = 0;
+
+  Caller.LocalDisplayOn = localDisplayWas;
+  if (localDisplayWas == 0) {
+    LocalScreen& screen = *Pf().screen;
+    screen.SetColour(0x07);
+    screen.SetWindow(1, 25);
+    screen.Clear();
+  }
+  PressEnter();
+  RepaintSavedScreen(saved);
+
+  Output.CurrentRow = row;
+  Output.CurrentColumn = column;
+  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  Input.InputResult = answerSoFar;
+}

@@ -1,0 +1,49 @@
+// The sysop's shell (F5): the command interpreter with the terminal handed over, then
+// the caller's screen put back. It is started without any command line, so nothing the
+// caller or a drop file says can reach it.
+#include <string>
+
+#include "framework/input.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+#include "platform/system.h"
+#include "screen/display.h"
+
+void SysopShell() {
+  LocationMarker marker(9906);
+  ScreenBuffer saved;
+  SaveScreen(saved, 0, 1);
+  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
+  const std::string answerSoFar = Input.InputResult;
+
+  NewLines(1);
+  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  NewLines(1);
+
+  LocalScreen& screen = *Pf().screen;
+  screen.SetWindow(1, 25);
+  screen.SetColour(0x07);
+  screen.Clear();
+  // Nothing is read from the caller and no watchdog runs until the sysop leaves it;
+  // a failure to start it is a run-time failure for the error trap.
+  Pf().system->RunCommandInterpreter();
+  screen.Clear();
+  // Back to the text area even when the status line is off and nothing repaints it,
+  // so the local screen scrolls rows 1 to 23 as the caller's does.
+  screen.SetWindow(1, 23);
+  Input.LastKeyTime = SecondsSinceMidnight();
+
+  ClearScreen(0);
+  NewLines(2);
+  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  PressEnter();
+  RepaintSavedScreen(saved);
+
+  Output.CurrentRow = row;
+  Output.CurrentColumn = column;
+  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  Input.InputResult = answerSoFar;
+}

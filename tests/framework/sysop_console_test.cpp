@@ -1,0 +1,268 @@
+// The sysop's keys, the shell and the repaint of a saved screen, on the fake platform.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dropfiles/caller_record.h"
+#include "framework/error_trap.h"
+#include "framework/input.h"
+#include "framework/startup.h"
+#include "framework/state.h"
+#include "framework/sysop_console.h"
+#include "platform/failure.h"
+#include "screen/display.h"
+#include "support/session_fixture.h"
+
+namespace {
+
+// A key as the keyboard delivers it: one character, or 0 and the scan code.
+std::string Key(int32_t code) {
+  if (code < 256) return std::string(1, static_cast<char>(code));
+  return std::string{'\0', static_cast<char>(code >> 8)};
+}
+
+// A remote caller on a PCBoard node with 60 minutes, in the door since 10:31.
+class ConsoleTest : public SessionTest {
+ protected:
+  ConsoleTest() {
+    Caller.DropFileKind = 1;
+    Caller.LocalMode = 0;
+    Caller.ConnectSpeed = "2400";
+    Caller.AnsiOn = -1;
+    Caller.ColourOn = -1;
+    Caller.LocalDisplayOn = -1;
+    Caller.NodeNumber = 3;
+    Caller.UserFullName = "ANN LEE";
+    Caller.LogonTimeText = "10:31";
+    Caller.SecurityLevel = 110;
+    Caller.PageBellOn = -1;
+    Caller.SysopNextFlag = " ";
+    Caller.TimeLeftAtStart = 60;
+    Caller.BbsName = "Harbor BBS";
+    Session.DoorName = "HARBORBELL";
+    Session.DoorVersion = "1.0";
+    Caller.DoorStartMinutes = 10 * 60 + 31;
+    Caller.LogonMinutes = 10 * 60 + 31;
+    RefreshStatus();
+    uint16_t word = 0;
+    line.Open(1, word, 0, 0, 0, 3, false);
+    ArmCarrierWatch(true);
+  }
+  std::string Text(int row, int column, size_t length) const {
+    return screen.Cells().RowText(row).substr(column - 1, length);
+  }
+  // "Answer: " at row 5, then GetInput as the door asks, under the error trap; 42 when
+  // the answer came back.
+  int Ask(int32_t timeoutSeconds = 0) {
+    static int32_t timeout;
+    timeout = timeoutSeconds;
+    return RunWithErrorTrap([] {
+      DisplayText("Answer: ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+      GetInput(0, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      throw ProgramExit{42};
+    });
+  }
+};
+
+TEST_F(ConsoleTest, KeyTable) {
+  struct Case {
+    const char* name;
+    int32_t key;
+    int16_t kind;
+    int16_t timeAdjust;
+    int32_t level;
+    int16_t printer, pageBell, alarm, helpShown;
+    const char* nextFlag;
+    int row, column;
+    const char* shown;
+  };
+  // The time left at start drops to 40 just before each key: a refreshed status line
+  // shows it, one that was not refreshed still shows 60.
+  const Case cases[] = {
+      {"up", 0x4800, 1, -5, 110, 0, -1, 0, 0, " ", 25, 71, " 45"},
+      {"down", 0x5000, 1, 5, 110, 0, -1, 0, 0, " ", 25, 71, " 35"},
+      {"right", 0x4D00, 1, 0, 111, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=111  Times"},
+      {"left", 0x4B00, 1, 0, 109, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=109  Times"},
+      {"esc outside a chat", 27, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"home", 0x4700, 1, 0, 110, 0, -1, 0, 1, " ", 25, 1, "  F3=Print[N]  F4=Page[Y]"},
+      {"f3", 0x3D00, 1, 0, 110, -1, -1, 0, 1, " ", 25, 11, "[Y]"},
+      {"f4", 0x3E00, 1, 0, 110, 0, 0, 0, 1, " ", 25, 23, "[N]"},
+      {"f7", 0x4100, 1, 0, 110, 0, -1, -1, 1, " ", 25, 46, "[Y]"},
+      {"alt-x", 0x2D00, 1, 0, 110, 0, -1, 0, 0, "X", 24, 74, "X10:31"},
+      {"alt-n", 0x3100, 2, 0, 110, 0, -1, 0, 0, "N", 24, 74, "N10:31"},
+      {"alt-x on door.sys", 0x2D00, 3, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"alt-n on door.sys", 0x3100, 3, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"f1", 0x3B00, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f2", 0x3C00, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f6", 0x4000, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"letter", 'a', 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Caller.SysopTimeAdjust = 0;
+    Caller.SecurityLevel = 110;
+    Caller.PrinterOn = 0;
+    Caller.PageBellOn = -1;
+    Caller.CallerAlarmOn = 0;
+    Caller.SysopNextFlag = " ";
+    Caller.DropFileKind = c.kind;
+    Caller.TimeLeftAtStart = 60;
+    RefreshStatus();
+    Caller.TimeLeftAtStart = 40;
+
+    HandleSysopKey(c.key);
+    EXPECT_EQ(c.timeAdjust, Caller.SysopTimeAdjust);
+    EXPECT_EQ(c.level, Caller.SecurityLevel);
+    EXPECT_EQ(c.printer, Caller.PrinterOn);
+    EXPECT_EQ(c.pageBell, Caller.PageBellOn);
+    EXPECT_EQ(c.alarm, Caller.CallerAlarmOn);
+    EXPECT_EQ(c.helpShown, Console.HelpLineShown);
+    EXPECT_EQ(c.nextFlag, Caller.SysopNextFlag);
+    EXPECT_EQ(c.shown, Text(c.row, c.column, std::string(c.shown).size()));
+  }
+  EXPECT_EQ("", line.Sent());  // none of it reaches the caller
+}
+
+TEST_F(ConsoleTest, FlagKeysToggleBackAndNeedTheDisplayOnToRefresh) {
+  HandleSysopKey(0x2D00);
+  HandleSysopKey(0x3100);  // N replaces X
+  EXPECT_EQ("N", Caller.SysopNextFlag);
+  HandleSysopKey(0x3100);
+  EXPECT_EQ(" ", Caller.SysopNextFlag);
+
+  HandleSysopKey(0x3D00);
+  HandleSysopKey(0x3D00);
+  EXPECT_EQ(0, Caller.PrinterOn);
+  EXPECT_EQ(1, Console.HelpLineShown);  // each toggle shows the help with the new state
+  EXPECT_EQ("[N]", Text(25, 11, 3));
+
+  Caller.PrinterOn = 1;  // anything but -1 toggles to -1
+  HandleSysopKey(0x3D00);
+  EXPECT_EQ(-1, Caller.PrinterOn);
+
+  Caller.LocalDisplayOn = 0;
+  Caller.TimeLeftAtStart = 20;
+  HandleSysopKey(0x2D00);
+  EXPECT_EQ(60, Caller.TimeLeftMinutes);  // no RefreshStatus with the display off
+}
+
+TEST_F(ConsoleTest, UpTwiceGivesTenMinutesAtOnce) {
+  keyboard.Press(1000, Key(0x4800));
+  keyboard.Press(2000, Key(0x4800));
+  line.Arrive(3000, "y\r");
+  EXPECT_EQ(42, Ask());
+  EXPECT_EQ("y", Input.InputResult);
+  EXPECT_EQ(-10, Caller.SysopTimeAdjust);
+  EXPECT_EQ(70, Caller.TimeLeftMinutes);
+  EXPECT_EQ(" 70", Text(25, 71, 3));
+}
+
+TEST_F(ConsoleTest, TheCallersEscapeSequencesAreNeverSysopKeys) {
+  // Arrows, Home, F3, F5, F8, F9, F10 and Alt-X as terminals send them, and the PC's own
+  // extended form (0 and the scan code).
+  std::string keys = "\x1b[A\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[1~\x1bOR\x1b[15~\x1b[19~\x1b[20~\x1b[21~\x1bx";
+  keys += std::string{'\0', 0x48, '\0', 0x42, '\0', 0x43, '\0', 0x44, '\0', 0x3F, '\x1b'};
+  line.Arrive(1000, keys + "\r");
+  ScreenCells statusBefore = screen.Cells();
+  EXPECT_EQ(42, Ask());
+  EXPECT_EQ(0, Caller.SysopTimeAdjust);
+  EXPECT_EQ(110, Caller.SecurityLevel);
+  EXPECT_EQ(-1, Caller.LocalDisplayOn);
+  EXPECT_EQ(0, Console.HelpLineShown);
+  EXPECT_EQ(" ", Caller.SysopNextFlag);
+  EXPECT_EQ(0, system.shellRuns);
+  EXPECT_EQ(std::string::npos, line.Sent().find("Sysop CHAT"));
+  for (int column = 1; column <= 80; ++column) {
+    EXPECT_EQ(statusBefore.At(24, column), screen.Cells().At(24, column));
+    EXPECT_EQ(statusBefore.At(25, column), screen.Cells().At(25, column));
+  }
+}
+
+TEST_F(ConsoleTest, DumpEndsTheSessionWithTheGoodbye) {
+  Caller.DropFileKind = 5;  // nothing to write back
+  keyboard.Press(1000, Key(0x4200));
+  EXPECT_EQ(0, Ask());
+  EXPECT_NE(std::string::npos, line.Sent().find("Thank you for using"));
+  EXPECT_FALSE(line.IsOpen());
+}
+
+TEST_F(ConsoleTest, ShellHandsOverAndTheQuestionGoesOn) {
+  Console.StatusLineOff = -1;  // as the door runs
+  ScreenCells duringShell;
+  int windowBottomDuringShell = 0;
+  system.onShell = [&] {
+    duringShell = screen.Cells();
+    windowBottomDuringShell = screen.WindowBottom();
+    clock.Advance(6 * 60 * 1000);  // longer than the keyboard timeout
+  };
+  screenWatch.Watch("I'm back. Thanks for waiting!");
+  line.Arrive(1000, "ab");
+  keyboard.Press(2000, Key(0x3F00));
+  line.Arrive(2000 + 6 * 60 * 1000 + 1000, "\r");  // the pause after the shell
+  line.Arrive(2000 + 6 * 60 * 1000 + 2000, "cd\r");
+
+  EXPECT_EQ(42, Ask());
+  EXPECT_EQ(1, system.shellRuns);
+  EXPECT_EQ("abcd", Input.InputResult);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(std::string(80, ' '), duringShell.RowText(row));
+  EXPECT_EQ(25, windowBottomDuringShell);
+
+  const std::string& sent = line.Sent();
+  size_t exited = sent.find("Sysop has exited to DOS ...");
+  size_t back = sent.find("\x1b[3;25f\x1b[1;36;40mI'm back. Thanks for waiting!");  // centred on row 3
+  ASSERT_NE(std::string::npos, exited);
+  ASSERT_NE(std::string::npos, back);
+  EXPECT_LT(exited, back);
+  EXPECT_NE(std::string::npos, sent.find("nswer: ", back));  // repainted ('A' goes alone: a new colour)
+  EXPECT_TRUE(screenWatch.Saw("I'm back. Thanks for waiting!"));
+  EXPECT_EQ(std::string::npos, sent.find("Keyboard timeout"));
+
+  EXPECT_EQ("Answer: abcd", Text(5, 1, 12));
+  EXPECT_EQ(23, screen.WindowBottom());  // the text area scrolls as before
+  // The shell's minutes are the caller's own.
+  EXPECT_EQ(0, Caller.SysopTimeAdjust);
+  UpdateSessionTimes();
+  EXPECT_EQ(54, Caller.TimeLeftMinutes);
+}
+
+TEST_F(ConsoleTest, AShellThatCannotStartIsAFatalErrorInTheInputStretch) {
+  system.onShell = [] { throw RuntimeFailure(57, "RunCommandInterpreter", "/bin/sh", "cannot start"); };
+  keyboard.Press(1000, Key(0x3F00));
+  EXPECT_EQ(0, Ask());
+  EXPECT_NE(std::string::npos, ErrorLog().find("Lintel: ERROR #  57  in Line 9906  ON 12-21-1993"));
+}
+
+// A saved screen with every colour, blinking and not, in runs of varying length.
+ScreenBuffer Pattern() {
+  ScreenBuffer buffer{};
+  for (int i = 0; i < 2000; ++i) {
+    int character = 32 + (i * 7) % 223;
+    if (character >= 127) ++character;  // no DEL
+    int attribute = (i / 5 + i / 80) % 256;
+    buffer[i] = static_cast<uint16_t>(attribute << 8 | character);
+  }
+  return buffer;
+}
+
+TEST_F(ConsoleTest, RepaintShowsRowsOneToTwentyThreeOnBothScreens) {
+  const ScreenBuffer buffer = Pattern();
+  RepaintSavedScreen(buffer);
+  for (int row = 1; row <= 23; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(buffer[(row - 1) * 80 + column - 1], screen.Cells().At(row, column))
+          << "row " << row << " column " << column;
+  EXPECT_EQ("HOME=Help", Text(25, 60, 9));  // the status rows are ClearScreen's
+
+  // A plain caller gets the bare text, a line end after each row but the last.
+  Caller.AnsiOn = 0;
+  line.ClearSent();
+  RepaintSavedScreen(buffer);
+  std::string expected = "\f";
+  for (int i = 0; i < 1840; ++i) {
+    expected += static_cast<char>(buffer[i] & 0xFF);
+    if (i % 80 == 79 && i < 1839) expected += "\r\n";
+  }
+  EXPECT_EQ(expected, line.Sent());
+}
+
+}  // namespace
