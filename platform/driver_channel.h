@@ -21,7 +21,8 @@ class DriverChannel : public SerialLine {
   DriverChannel& operator=(const DriverChannel&) = delete;
 
   /// With fossil set, word gets kFossilSignature when both handles are usable, else 0;
-  /// without it, unusable handles throw RuntimeFailure 68. Every Open purges the input.
+  /// without it, unusable handles throw RuntimeFailure 68. The first Open purges the input;
+  /// a reopen (the idle reset) keeps what the caller typed meanwhile.
   void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
             int flowControl, bool fossil) override;
   bool IsOpen() const override { return open_; }
