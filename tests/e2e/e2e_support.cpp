@@ -438,12 +438,16 @@ std::vector<std::string> TmuxServer::Rows(const std::string& target, bool escape
   return rows;
 }
 
+std::string TmuxServer::Screen(const std::string& target) const {
+  std::string screen;
+  for (const std::string& row : Rows(target)) screen += row + "\n";
+  return screen;
+}
+
 bool TmuxServer::WaitFor(const std::string& target, const std::function<bool(const std::string&)>& done) const {
   auto until = SteadyClock::now() + kDeadline;
   for (;;) {
-    std::string screen;
-    for (const std::string& row : Rows(target)) screen += row + "\n";
-    if (done(screen)) return true;
+    if (done(Screen(target))) return true;
     if (SteadyClock::now() >= until) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -456,6 +460,10 @@ bool TmuxServer::WaitForText(const std::string& target, const std::string& text)
 void TmuxServer::Type(const std::string& target, const std::string& text, bool enter) const {
   if (!text.empty()) Run({"send-keys", "-t", target, "-l", text});
   if (enter) Run({"send-keys", "-t", target, "Enter"});
+}
+
+void TmuxServer::Press(const std::string& target, const std::string& key) const {
+  Run({"send-keys", "-t", target, key});
 }
 
 }  // namespace e2e

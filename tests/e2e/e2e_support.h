@@ -213,11 +213,15 @@ class TmuxServer {
   bool NewSession(const std::string& name, const fs::path& directory, const std::string& command) const;
   /// The pane's rows, index 1 for the first row; with escapes when colours are wanted.
   std::vector<std::string> Rows(const std::string& target, bool escapes = false) const;
+  /// The pane's rows joined, each ended by "\n" (what WaitFor looks at).
+  std::string Screen(const std::string& target) const;
   /// Polls the pane until done(the rows joined by "\n") holds; false at the deadline.
   bool WaitFor(const std::string& target, const std::function<bool(const std::string&)>& done) const;
   bool WaitForText(const std::string& target, const std::string& text) const;
   /// Types the text literally, then Enter when asked.
   void Type(const std::string& target, const std::string& text, bool enter = false) const;
+  /// Presses one key by its tmux name (Enter, Escape, Up, F5 ...).
+  void Press(const std::string& target, const std::string& key) const;
 
  private:
   std::string name_;
