@@ -132,7 +132,9 @@ const char* ErrorText(int errorNumber) {
 void EndSession(const std::string& endKind) {
   LocationMarker marker(9905);
   CloseNodeConfig();
-  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+  // The program's own command line, not the copy start-up takes: the DOS check ends
+  // the session before that copy exists, and a local run must still not write back.
+  if (ToUpperAscii(Pf().commandLine).find("LOCAL") != std::string::npos) {
     Pf().screen->LineEnd();
     Pf().screen->Print("Returning you to DOS");
   } else {
