@@ -42,11 +42,18 @@ void CheckDosVersion() {
   EndSession("N");
 }
 
+// The decimal number the text begins with; 0 unless its first character is a digit
+// (no blank, sign or point is skipped).
+int16_t LeadingDigits(std::string_view text) {
+  int64_t value = 0;
+  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 32767; ++i)
+    value = value * 10 + (text[i] - '0');
+  return ClampToInt16(value);
+}
+
 // The number with which the two characters after position `at` begin, as the command
 // line's interrupt switches give it.
-int16_t SwitchNumber(const std::string& line, size_t at) {
-  return ClampToInt16(LeadingNumber(line.substr(at + 1, 2)));
-}
+int16_t SwitchNumber(const std::string& line, size_t at) { return LeadingDigits(line.substr(at + 1, 2)); }
 
 void TakeCommandLine() {
   std::string line = ToUpperAscii(TrimLeadingBlanks(Pf().commandLine));
@@ -55,7 +62,7 @@ void TakeCommandLine() {
   size_t star = line.find('*');
   if (slash != std::string::npos || star != std::string::npos) {
     if (line.find("%IRQ%") != std::string::npos) {
-      Session.IrqNumber = ClampToInt16(LeadingNumber(Pf().system->GetEnv("IRQ").value_or("")));
+      Session.IrqNumber = LeadingDigits(Pf().system->GetEnv("IRQ").value_or(""));
     } else {
       Session.IrqNumber = SwitchNumber(line, slash != std::string::npos ? slash : star);
     }

@@ -32,4 +32,31 @@ TEST_F(StartupTest, OldDosEndsTheSessionAndOnlyALocalRunSkipsTheWriteBack) {
   }
 }
 
+TEST_F(StartupTest, InterruptSwitchesTakeOnlyALeadingDigit) {
+  struct Case {
+    const char* commandLine;
+    const char* irqVariable;  // nullptr: unset
+    int16_t irq;
+    int16_t fossil;
+  } cases[] = {
+      {"LOCAL /5", nullptr, 5, 0},          {"local /fd /5", nullptr, 0, -1},
+      {"LOCAL /5 /FD", nullptr, 5, -1},     {"LOCAL *7", nullptr, 7, 0},
+      {"LOCAL *7 /3", nullptr, 3, 0},       {"LOCAL /12", nullptr, 12, 0},
+      {"LOCAL /123", nullptr, 12, 0},       {"LOCAL /-5", nullptr, 0, 0},
+      {"LOCAL / 5", nullptr, 0, 0},         {"LOCAL /+5", nullptr, 0, 0},
+      {"LOCAL /.9", nullptr, 0, 0},         {"LOCAL /%IRQ%", "7", 7, 0},
+      {"LOCAL *%irq%", "11x", 11, 0},       {"LOCAL /%IRQ%", " 9", 0, 0},
+      {"LOCAL /%IRQ%", "-3", 0, 0},         {"LOCAL /%IRQ%", nullptr, 0, 0},
+      {"LOCAL %IRQ%", "7", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.commandLine) + " IRQ=" + (c.irqVariable ? c.irqVariable : "(unset)"));
+    system.environment.erase("IRQ");
+    if (c.irqVariable != nullptr) system.environment["IRQ"] = c.irqVariable;
+    EXPECT_EQ(0, RunDoor(c.commandLine));
+    EXPECT_EQ(c.irq, Session.IrqNumber);
+    EXPECT_EQ(c.fossil, Session.UseFossil);
+  }
+}
+
 }  // namespace
