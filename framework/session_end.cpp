@@ -83,11 +83,13 @@ void WaitSecondsOrKey(int seconds) {
     Pf().waiter->WaitForActivity();
 }
 
-void ShowErrorBanner() {
+// The write-back error sounds the bell before the clear, the fatal error after it.
+void ShowErrorBanner(bool bellFirst) {
   LocalScreen& screen = *Pf().screen;
+  if (bellFirst) Pf().system->Bell();
   screen.SetColour(0x07);
   screen.Clear();
-  Pf().system->Bell();
+  if (!bellFirst) Pf().system->Bell();
   ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
   screen.SetCursor(20, 20);
 }
@@ -111,7 +113,7 @@ void WriteDropFile() {
     case 9: return;  // so is GTUSER.BBS
     case 10: return WriteTribbsSys();
     default:
-      ShowErrorBanner();
+      ShowErrorBanner(true);
       Pf().screen->Print("Error writing System File!!");
       WaitSeconds(4);
   }
@@ -150,7 +152,7 @@ void LogFatalError(int16_t errorNumber, int16_t location) {
   LocationMarker marker(9916);
   Session.InCarrierLost = true;  // nothing is written back on this path, whatever the line does
   try {
-    ShowErrorBanner();
+    ShowErrorBanner(false);
     WriteLocal(ErrorText(errorNumber), 28, 0);
     WriteLocal("  Aborting.......", 15, 0);
     Pf().screen->LineEnd();
