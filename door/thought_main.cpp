@@ -70,9 +70,8 @@ void PaintThoughtScreen(const StoredThought& thought) {
 void ClearLocalTextArea() {
   if (Caller.LocalDisplayOn == 0) return;
   LocalScreen& screen = *Pf().screen;
-  for (int row = 1; row <= 23; ++row)
-    for (int column = 1; column <= 80; ++column) screen.PutCell(row, column, ' ', 0x07);
-  screen.SetCursor(1, 1);
+  screen.SetColour(0x07);
+  screen.ClearRows(1, 23);
 }
 
 void EntryBox(const char* middle) {

@@ -166,6 +166,14 @@ void LocalScreen::Clear() {
   state_->Present();
 }
 
+void LocalScreen::ClearRows(int topRow, int bottomRow) {
+  topRow = std::max(topRow, 1);
+  bottomRow = std::min(bottomRow, kScreenRows);
+  for (int row = topRow; row <= bottomRow; ++row) state_->Fill(row, 1, kScreenColumns, state_->colour);
+  state_->Move(1, 1);
+  state_->Present();
+}
+
 void LocalScreen::PutCell(int row, int column, uint8_t character, uint8_t attribute) {
   if (row < 1 || row > kScreenRows || column < 1 || column > kScreenColumns) return;
   state_->screen.cells[(row - 1) * kScreenColumns + column - 1] = Cell(character, attribute);

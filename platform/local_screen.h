@@ -62,6 +62,8 @@ class LocalScreen {
   uint8_t Colour() const;
   /// Clears the whole screen in the drawing colour; cursor to row 1, column 1.
   void Clear();
+  /// Clears rows topRow..bottomRow in the drawing colour; cursor to row 1, column 1.
+  void ClearRows(int topRow, int bottomRow);
   /// A direct cell write; the cursor does not move. Cells off the screen are ignored.
   void PutCell(int row, int column, uint8_t character, uint8_t attribute);
   /// Writes one character at the cursor in the drawing colour and advances (BIOS

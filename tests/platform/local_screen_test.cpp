@@ -146,3 +146,15 @@ TEST(LocalScreen, MirrorSeesEachChangingCallOnce) {
 }
 
 }  // namespace
+
+TEST(LocalScreen, ClearRowsLeavesTheOtherRows) {
+  LocalScreen screen;
+  screen.PutCell(23, 80, 'a', 0x1F);
+  screen.PutCell(24, 1, 'b', 0x70);
+  screen.SetColour(0x07);
+  screen.ClearRows(1, 23);
+  EXPECT_EQ(0x0720, screen.Cells().At(23, 80));
+  EXPECT_EQ(0x7062, screen.Cells().At(24, 1));
+  EXPECT_EQ(1, screen.CursorRow());
+  EXPECT_EQ(1, screen.CursorColumn());
+}
