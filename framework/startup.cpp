@@ -152,7 +152,7 @@ void SetLocalDefaults() {
   Caller.NodeNumber = 1;
   Caller.LocalMode = 1;
   Caller.LocalDisplayOn = -1;
-  Caller.LogonTimeText = TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
+  Caller.LogonTimeText = TimeText(now.hour, now.minute);
   Caller.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
   Caller.LastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
   Caller.ConnectSpeed = "LOCAL";
