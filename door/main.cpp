@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "platform/driver_channel.h"
 #include "platform/hangup_signals.h"
 #include "platform/local_screen.h"
+#include "platform/merged_keyboard.h"
+#include "platform/mirror_set.h"
 #include "platform/platform.h"
 #include "platform/poll_waiter.h"
 #include "platform/posix_clock.h"
@@ -25,6 +28,7 @@
 #include "platform/posix_system.h"
 #include "platform/raw_terminal.h"
 #include "platform/terminal_mirror.h"
+#include "platform/watch_socket.h"
 
 namespace {
 
@@ -85,6 +89,11 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    if (std::string_view(argv[1]) == "--version") std::printf("driftdoor %s\n", DRIFT_VERSION);
+    else std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    return 0;
+  }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   std::string upper = Upper(commandLine);
@@ -111,13 +120,20 @@ int main(int argc, char** argv) {
   LocalScreen screen;
   RawTerminal raw;
   std::unique_ptr<TerminalMirror> mirror;
-  std::unique_ptr<Keyboard> keyboard;
+  std::unique_ptr<Keyboard> localKeyboard;
   if (sysopTerminal >= 0) {
     mirror = std::make_unique<TerminalMirror>(sysopTerminal);
-    keyboard = std::make_unique<PosixKeyboard>(keyboardFd, clock);
+    localKeyboard = std::make_unique<PosixKeyboard>(keyboardFd, clock);
   } else {
-    keyboard = std::make_unique<NoKeyboard>();
+    localKeyboard = std::make_unique<NoKeyboard>();
   }
+  // The watch point sees every change and its viewers' keys are sysop keys, beside the
+  // sysop's own terminal when there is one.
+  WatchSocket watch(clock, Environment);
+  MirrorSet mirrors;
+  mirrors.Add(mirror.get());
+  mirrors.Add(&watch);
+  auto keyboard = std::make_unique<MergedKeyboard>(*localKeyboard, watch);
   auto handTerminalOver = [&] {
     if (mirror) mirror->End();
     raw.Stop();
@@ -132,6 +148,7 @@ int main(int argc, char** argv) {
   PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack,
                      [&] { if (mirror) mirror->Bell(); });
   PollWaiter pollWaiter(clock, line.get(), keyboard.get());
+  pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror.get());
 
   Platform platform;
@@ -142,6 +159,7 @@ int main(int argc, char** argv) {
   platform.keyboard = keyboard.get();
   platform.system = &system;
   platform.waiter = &waiter;
+  platform.watch = &watch;
   platform.commandLine = commandLine;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);
@@ -149,11 +167,12 @@ int main(int argc, char** argv) {
   if (sysopTerminal >= 0) {
     raw.Start(keyboardFd);
     mirror->Begin();
-    screen.Attach(mirror.get());
   }
+  screen.Attach(&mirrors);
   int code = RunWithErrorTrap([] { ThoughtMain(); });
   screen.Attach(nullptr);
-  if (mirror) mirror->End();
+  watch.Stop();
+  if (mirror) mirror->Finish();
   raw.Stop();
   RestoreTerminal();
   if (consoleOpened) close(sysopTerminal);

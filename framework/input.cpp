@@ -16,11 +16,13 @@
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/keyboard.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/waiter.h"
 #include "screen/clreol.h"
 #include "screen/display.h"
@@ -131,6 +133,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
     if (!firstPass) Pf().waiter->WaitForActivity();
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
+    PublishWatchState();
     if (SecondsSinceMidnight() % 30 == 0) {
       if (!refreshed) RefreshStatus();
       refreshed = true;
@@ -205,12 +208,14 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
                        std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
     DisplayText(text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop(text);
     WaitSeconds(3);
     EndSession("Y");
   }
   if (Caller.TimeLeftMinutes < 2) {
     NewLines(1);
     DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop("Sorry, but your time has expired!");
     EndSession("Y");
   }
   PlaceLocalCursor();
@@ -234,6 +239,7 @@ void ResetPort() {
 void CarrierLost() {
   Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
+  TraceForSysop("Carrier lost ... (" + Caller.UserFullName + ")");
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;

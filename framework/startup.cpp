@@ -11,6 +11,7 @@
 #include "framework/state.h"
 #include "framework/sysop_console.h"
 #include "framework/text_util.h"
+#include "framework/watch_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -18,6 +19,7 @@
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
@@ -76,6 +78,7 @@ void TakeCommandLine() {
   ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
   Pf().screen->SetCursor(20, 20);
   Pf().screen->Print("No Configuration file has been specified!");
+  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine + "\")");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -86,6 +89,10 @@ void TakeCommandLine() {
   WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
+                DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
+                " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
+                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -164,6 +171,7 @@ void SetLocalDefaults() {
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
   DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+  TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
   EndSession("Y");
 }
@@ -219,6 +227,7 @@ void DoorStartup() {
   }
   Caller.LocalMode = Caller.ConnectSpeed == "LOCAL" ? 1 : 0;
   RefreshStatus();
+  StartWatch();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 

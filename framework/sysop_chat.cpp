@@ -7,6 +7,7 @@
 #include "framework/input.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
@@ -32,6 +33,8 @@ std::string ClockText() {
 
 void SysopChat() {
   LocationMarker marker(9906);
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageChat);
   const int16_t localDisplayWas = Caller.LocalDisplayOn;
   Caller.LocalDisplayOn = -1;
   // With the display off the window is still F9's rows 1-25, and with the status line off
@@ -82,4 +85,5 @@ void SysopChat() {
   Output.CurrentColumn = column;
   DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
   Input.InputResult = answerSoFar;
+  SetDoorStage(stageWas);
 }

@@ -6,6 +6,7 @@
 #include "framework/input.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
@@ -14,6 +15,8 @@
 
 void SysopShell() {
   LocationMarker marker(9906);
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageShell);
   ScreenBuffer saved;
   SaveScreen(saved, 0, 1);
   const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
@@ -46,4 +49,5 @@ void SysopShell() {
   Output.CurrentColumn = column;
   DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
   Input.InputResult = answerSoFar;
+  SetDoorStage(stageWas);
 }

@@ -11,6 +11,7 @@ class LocalScreen;
 class Keyboard;
 class System;
 class Waiter;
+class Watch;
 
 struct Platform {
   Clock* clock = nullptr;
@@ -20,6 +21,8 @@ struct Platform {
   Keyboard* keyboard = nullptr;
   System* system = nullptr;
   Waiter* waiter = nullptr;
+  /// Where viewers look in (driftwatch); nullptr for none.
+  Watch* watch = nullptr;
   /// The command line as the BBS gave it (arguments joined by one blank).
   std::string commandLine;
   /// The caller is on standard input and output: nothing may go to standard error.

@@ -2,6 +2,8 @@
 // and the sysop's keyboard until one may have input or the clock's next second begins.
 #pragma once
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/serial_line.h"
@@ -16,6 +18,8 @@ class PollWaiter : public Waiter {
   /// waiting; else sleeps in poll() until a handle is ready or hung up, a signal comes,
   /// the next second of the clock begins or a partial escape sequence is due.
   void WaitForActivity() override;
+  /// Another source whose descriptors join the wait (it must outlive the waiter).
+  void AddSource(WaitSource* source) { sources_.push_back(source); }
   /// The poll() timeout the next wait would use, in milliseconds.
   int TimeoutMilliseconds() const;
 
@@ -23,4 +27,5 @@ class PollWaiter : public Waiter {
   const Clock& clock_;
   SerialLine* line_;
   Keyboard* keyboard_;
+  std::vector<WaitSource*> sources_;
 };

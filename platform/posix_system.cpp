@@ -4,6 +4,7 @@
 #include "platform/posix_system.h"
 
 #include <signal.h>
+#include <syslog.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,4 +136,13 @@ void PosixSystem::Bell() {
     ssize_t ignored = write(sysopTerminal_, "\a", 1);
     (void)ignored;  // a bell that cannot ring is no failure
   }
+}
+
+void PosixSystem::WriteSystemLog(const std::string& line) {
+  static bool opened = false;
+  if (!opened) {
+    openlog("driftdoor", LOG_PID | LOG_NDELAY, LOG_USER);
+    opened = true;
+  }
+  syslog(LOG_NOTICE, "%s", line.c_str());
 }

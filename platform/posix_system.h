@@ -29,6 +29,8 @@ class PosixSystem : public System {
   /// may not be run) when the program cannot be started.
   void RunCommandInterpreter() override;
   void Bell() override;
+  /// syslog(3), ident "driftdoor", facility user, level notice.
+  void WriteSystemLog(const std::string& line) override;
 
   /// The program RunCommandInterpreter starts.
   std::string CommandInterpreter() const;

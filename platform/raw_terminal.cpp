@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ struct SavedModes {
 constexpr int kSlots = 4;
 SavedModes savedModes[kSlots];
 volatile sig_atomic_t screenFd = -1;
+// The watch socket's path, removed on the way out; unlinkPathSet says it is complete.
+char unlinkPath[256];
+volatile sig_atomic_t unlinkPathSet = 0;
 
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGINT, SIGQUIT};
@@ -109,7 +113,19 @@ void EmergencyTerminalRestore() {
   for (SavedModes& saved : savedModes) {
     if (saved.used) tcsetattr(saved.fd, TCSANOW, &saved.modes);
   }
+  if (unlinkPathSet) {
+    unlinkPathSet = 0;
+    unlink(unlinkPath);
+  }
   errno = savedErrno;
 }
 
 void SetEmergencyScreenFd(int fd) { screenFd = fd; }
+
+void SetEmergencyUnlinkPath(const char* path) {
+  unlinkPathSet = 0;
+  if (path == nullptr || std::strlen(path) >= sizeof unlinkPath) return;
+  std::memcpy(unlinkPath, path, std::strlen(path) + 1);
+  unlinkPathSet = 1;
+  InstallEmergencyRestore();
+}

@@ -16,4 +16,6 @@ class System {
   virtual void RunCommandInterpreter() = 0;
   /// The local bell.
   virtual void Bell() = 0;
+  /// One line for the system log (the sysop's trace of what the local screen showed).
+  virtual void WriteSystemLog(const std::string& line) = 0;
 };
