@@ -16,9 +16,7 @@ std::string EscapedForLog(std::string_view text) {
   std::string out;
   for (char c : text) {
     auto byte = static_cast<uint8_t>(c);
-    if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte > 0x7E) {
+    if (byte < 0x20 || byte > 0x7E) {
       out += "\\x";
       out += kHex[byte >> 4];
       out += kHex[byte & 15];

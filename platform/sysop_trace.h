@@ -15,5 +15,5 @@ void TraceForSysop(std::string_view text);
 std::string DescribeFile(std::string_view dosName);
 /// Why the file cannot be opened for reading (the system's error text), "" when it can.
 std::string WhyNotReadable(std::string_view dosName);
-/// The text with control bytes and bytes above 126 as \xNN, and a backslash as \\.
+/// The text with control bytes and bytes above 126 as \xNN (DOS paths keep their backslashes).
 std::string EscapedForLog(std::string_view text);
