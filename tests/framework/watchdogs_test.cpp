@@ -97,6 +97,7 @@ TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
   EXPECT_EQ(42, Answer(0, 0));
   EXPECT_EQ("ok", Input.InputResult);
   EXPECT_GE(line.OpenCount(), 2);  // opened by the fixture, reopened in the 50-55 s window
+  EXPECT_EQ(line.OpenCount() - 1, line.CloseCount());  // closed before each reopening
   EXPECT_TRUE(line.IsOpen());
   EXPECT_TRUE(line.Watching());
 }
