@@ -20,6 +20,9 @@ const std::string& LineTable::operator[](int number) const {
   return lines_[static_cast<size_t>(number - 1)];
 }
 
+static_assert(kMaxExtraLines * TextInput::kMaxLineLength <= 2 * 1024 * 1024,
+              "the lines a reader keeps for its writer stay within 2 MB");
+
 LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim, DropFileExtras* extras) {
   std::vector<std::string> lines;
   DropFileExtras kept;
