@@ -43,12 +43,19 @@ struct StoredThought {
   std::string Author, Line1, Line2;
 };
 
+// A line written before answers were bounded, or by hand, is shown no longer than an
+// answer can be: a few kilobytes to send, however long the file's line.
+std::string Bounded(std::string line) {
+  if (line.size() > kMaxAnswerLength) line.resize(kMaxAnswerLength);
+  return line;
+}
+
 StoredThought ReadThought() {
   auto in = Pf().files->OpenInput("Drift.dat");
   StoredThought thought;
-  thought.Author = in->ReadLine();
-  thought.Line1 = in->ReadLine();
-  thought.Line2 = in->ReadLine();
+  thought.Author = Bounded(in->ReadLine());
+  thought.Line1 = Bounded(in->ReadLine());
+  thought.Line2 = Bounded(in->ReadLine());
   return thought;
 }
 
