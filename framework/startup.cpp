@@ -19,6 +19,7 @@
 #include "platform/serial_line.h"
 #include "platform/steps.h"
 #include "platform/system.h"
+#include "platform/waiter.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
 
@@ -249,8 +250,7 @@ void DetectAnsi() {
 }
 
 void WaitSeconds(int16_t count) {
-  // Each counted second is 18 ticks of the PC timer (18.2 a second): about 0.989 s.
-  if (count > 0) Pf().clock->Sleep(count * 989);
+  if (count > 0) Pf().clock->Sleep(count * kCountedSecondMilliseconds);
 }
 
 void GetDosVersion(int16_t& major, int16_t& minor) {

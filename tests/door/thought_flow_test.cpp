@@ -146,7 +146,7 @@ TEST_F(ThoughtFlowTest, UnwritableErrorLogStillEndsTheProgram) {
 TEST_F(ThoughtFlowTest, MissingNodeConfigurationIsErrorFiftyThreeAtTen) {
   SetTime(10, 31, 3);
   EXPECT_EQ(0, RunDoor("DRIFT10.CFG"));
-  EXPECT_EQ("Lintel: ERROR #  53  in Line 10  ON 12-21-1993 AT 10:31:05\r\n", ErrorLog());
+  EXPECT_EQ("Lintel: ERROR #  53  in Line 10  ON 12-21-1993 AT 10:31:04\r\n", ErrorLog());  // after 1.978 s
 }
 
 TEST_F(ThoughtFlowTest, ShortNodeConfigurationIsErrorSixtyTwoAtTen) {
