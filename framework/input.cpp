@@ -9,7 +9,8 @@
 // - when local and remote keys arrive in one pass, an extended local key is never
 //   appended to the answer (only characters 32..126 reach it);
 // - with the local display off, a backspace still moves the output position back;
-// - DEL (127) from the caller is a backspace, as 8 is, never a character of the answer.
+// - DEL (127) from the caller is a backspace, as 8 is, never a character of the answer;
+// - a cursor-position report that comes after DetectAnsi's wait is not taken as keys.
 #include "framework/input.h"
 
 #include <cstdlib>
@@ -136,7 +137,8 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
 
   for (bool firstPass = true;; firstPass = false) {
-    if (!firstPass) Pf().waiter->WaitForActivity();
+    if (!firstPass && !Input.RemoteKeys.Ready())
+      Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, Input.RemoteKeys.HeldUntilMs());
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
     if (SecondsSinceMidnight() % 30 == 0) {
@@ -149,7 +151,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
     std::string remoteKey;
     if (Caller.LocalMode == 0) {
       if (Pf().line->CarrierLost()) CarrierLost();
-      remoteKey = std::string(1, static_cast<char>(Pf().line->TakeByte()));
+      remoteKey = std::string(1, static_cast<char>(Input.RemoteKeys.TakeByte()));
       Input.LastKeyCode = static_cast<int16_t>(KeyCodeOf(remoteKey));
     }
     std::string localKey = Pf().keyboard->TakeKey();

@@ -6,6 +6,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
 #include "framework/input.h"
+#include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
@@ -239,13 +240,28 @@ void DetectAnsi() {
   line.Purge();
   line.Send(" ");
   line.Send(Output.Esc + "[6n");
-  WaitSeconds(2);
-  while (line.ByteWaiting()) {
-    if (line.TakeByte() == '[') {
-      Caller.AnsiOn = -1;
-      line.Purge();
-      break;
+  // The reply is taken as it comes: the wait is WaitSeconds(2), cut short only by a
+  // complete cursor-position report (or a caller who has gone).
+  const int64_t until = Pf().clock->SteadyMilliseconds() + 2 * kCountedSecondMilliseconds;
+  bool bracket = false, reported = false;
+  std::string report;
+  while (!reported) {
+    while (!reported && line.ByteWaiting()) {
+      char byte = static_cast<char>(line.TakeByte());
+      bracket = bracket || byte == '[';
+      if (byte == Output.Esc[0]) report.clear();
+      report += byte;
+      ReportMatch match = MatchCursorReport(report);
+      reported = match == ReportMatch::kComplete;
+      if (match == ReportMatch::kNone) report.clear();
     }
+    if (reported || Pf().clock->SteadyMilliseconds() >= until || CarrierLostRaised() || line.CarrierLost()) break;
+    Pf().waiter->Wait(Waiter::kLine, until);
+  }
+  while (!bracket && line.ByteWaiting()) bracket = line.TakeByte() == '[';
+  if (bracket) {
+    Caller.AnsiOn = -1;
+    line.Purge();
   }
 }
 
