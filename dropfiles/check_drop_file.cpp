@@ -20,10 +20,8 @@ void CheckDropFileExists(const std::string& path, int location) {
   screen.SetColour(0x0C);
   for (char c : std::string("Error reading System File!!")) screen.Teletype(static_cast<uint8_t>(c));
   TraceForSysop("Error reading System File!! " + DescribeFile(path) + ": " + WhyNotReadable(path));
-  // Four seconds, or until the sysop presses a key.
-  int64_t until = Pf().clock->SteadyMilliseconds() + 4000;
-  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
-    Pf().waiter->WaitForActivity();
+  // Four seconds as WaitSeconds counts them, or until the sysop presses a key.
+  WaitMillisecondsOrKey(4 * kCountedSecondMilliseconds);
   LocationMarker marker(location);
   throw RuntimeFailure(kErrorFileNotFound, "open", path, "cannot open the drop file");
 }
