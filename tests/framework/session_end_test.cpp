@@ -8,6 +8,7 @@
 #include "framework/session_end.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "dropfiles/getsys.h"
 #include "platform/failure.h"
 #include "platform/local_screen.h"
 #include "platform/steps.h"
@@ -101,6 +102,41 @@ TEST_F(SessionTest, EndPathHoldsWhenTheCarrierGoes) {
     EXPECT_EQ(0, RunWithErrorTrap(c.run));
     EXPECT_EQ(c.logged, ErrorLog().substr(0, std::string(c.logged).size()));
     EXPECT_EQ(c.writtenBack, files.Get("DOOR.SYS") != kDoorSys);
+  }
+}
+
+// The two pauses a sysop's key cuts short last 2 and 4 seconds as WaitSeconds counts
+// them, from any point of a clock second; the caller's typing does not cut them short.
+TEST_F(SessionEndTest, KeyPausesLastCountedSecondsOrEndAtAKey) {
+  struct Case {
+    const char* name;
+    void (*run)();
+    int64_t lastsMs;
+  } cases[] = {
+      {"fatal error", [] { LogFatalError(53, 10); }, 1978},
+      {"missing drop file",
+       [] {
+         EXPECT_THROW(CheckDropFileExists("C:\\BBS\\DOOR.SYS", 30), RuntimeFailure);  // then the trap's pause
+         throw ProgramExit{0};
+       },
+       3956},
+  };
+  uint16_t word = 0;
+  line.Open(1, word, 0, 0, 0, 3, false);
+  for (const Case& c : cases) {
+    for (int64_t keyAfterMs : {int64_t{-1}, int64_t{700}}) {
+      SCOPED_TRACE(std::string(c.name) + (keyAfterMs < 0 ? ", no key" : ", a key"));
+      clock.Advance(250 + 1000 - clock.Now().millisecond);  // a quarter into a second
+      int64_t start = Now();
+      line.Arrive(start + 100, "typed");
+      if (keyAfterMs >= 0) keyboard.Press(start + keyAfterMs, "x");
+      waiter.waits = 0;
+      EXPECT_EQ(0, RunWithErrorTrap(c.run));
+      EXPECT_EQ(keyAfterMs < 0 ? c.lastsMs : keyAfterMs, Now() - start);
+      EXPECT_LT(waiter.waits, 10);
+      keyboard.TakeKey();
+      line.Purge();
+    }
   }
 }
 
