@@ -77,12 +77,6 @@ void FarewellTexts() {
   DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
-void WaitSecondsOrKey(int seconds) {
-  int64_t until = Pf().clock->SteadyMilliseconds() + seconds * 1000;
-  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting() && !CarrierLostRaised())
-    Pf().waiter->WaitForActivity();
-}
-
 // The write-back error sounds the bell before the clear, the fatal error after it.
 void ShowErrorBanner(bool bellFirst) {
   LocalScreen& screen = *Pf().screen;
@@ -141,6 +135,9 @@ void EndSession(const std::string& endKind) {
     Pf().screen->Print("Returning you to DOS");
   } else {
     if (ToUpperAscii(endKind) == "Y") FarewellTexts();
+    // Carrier loss from here on ends nothing more: the session is ending, and a second
+    // end inside the write-back would start the write again before this one is done.
+    Session.InCarrierLost = true;
     WriteDropFile();
   }
   if (Caller.LocalMode == 0) ClosePort();
@@ -149,14 +146,16 @@ void EndSession(const std::string& endKind) {
 }
 
 void LogFatalError(int16_t errorNumber, int16_t location) {
-  LocationMarker marker(9916);
+  // First: the marker below is a point between steps, and a raised carrier-lost
+  // notification must not turn this end into CarrierLost's (which writes back).
   Session.InCarrierLost = true;  // nothing is written back on this path, whatever the line does
+  LocationMarker marker(9916);
   try {
     ShowErrorBanner(false);
     WriteLocal(ErrorText(errorNumber), 28, 0);
     WriteLocal("  Aborting.......", 15, 0);
     Pf().screen->LineEnd();
-    WaitSecondsOrKey(2);
+    WaitMillisecondsOrKey(2 * kCountedSecondMilliseconds);  // 2 s as WaitSeconds counts them, or a key
   } catch (const RuntimeFailure&) {
     // The screen is only the sysop's view; the log line below still matters.
   }
