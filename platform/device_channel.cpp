@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/hangup_signals.h"
@@ -24,7 +25,7 @@ constexpr int kFlowSoftware = 1, kFlowHardware = 2;
 
 DeviceChannel::DeviceChannel(GetEnvFunction getEnv) : getEnv_(std::move(getEnv)) {}
 
-DeviceChannel::~DeviceChannel() { Close(); }
+DeviceChannel::~DeviceChannel() { Restore(); }
 
 std::string DeviceChannel::DevicePath(int port) const {
   if (getEnv_) {
@@ -36,67 +37,69 @@ std::string DeviceChannel::DevicePath(int port) const {
 
 void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
                          bool fossil) {
-  // A channel opened before is being reopened by the idle reset: what the caller typed
-  // while it was closed waits on the line and is kept.
-  bool reopening = saved_ != nullptr;
   Close();
   if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
   std::string path = DevicePath(port);
-  // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
-  // is ours alone, so no read or write can wait on a stopped line.
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) Unavailable(path, std::strerror(errno));
-  termios mode;
-  if (tcgetattr(fd, &mode) != 0) {
-    std::string reason = std::string("not a serial device: ") + std::strerror(errno);
-    close(fd);
-    Unavailable(path, reason);
+  // The idle reset reopens the device still held: it kept the door's modes, and what the
+  // caller typed meanwhile waits on the line and is kept.
+  bool reopening = fd_.get() >= 0 && path == path_;
+  if (!reopening) {
+    Restore();
+    // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
+    // is ours alone, so no read or write can wait on a stopped line.
+    FdGuard fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) Unavailable(path, std::strerror(errno));
+    termios mode;
+    if (tcgetattr(fd.get(), &mode) != 0) Unavailable(path, std::string("not a serial device: ") + std::strerror(errno));
+    int lines = 0;
+    bool hasModemLines = ioctl(fd.get(), TIOCMGET, &lines) == 0;
+    RawModes modes = kLineRaw;
+    if ((flowControl & kFlowSoftware) != 0) modes.inputOn |= IXON | IXOFF;
+    if ((flowControl & kFlowHardware) != 0) modes.controlOn |= CRTSCTS;
+    // Letting go of the device never hangs up the caller the BBS hands on to.
+    modes.controlOff |= HUPCL;
+    modes.restoreControlOff |= HUPCL;
+    if (hasModemLines) modes.controlOff |= CLOCAL;
+    if (!raw_.Start(fd.get(), modes)) Unavailable(path, std::strerror(errno));
+    fd_ = std::move(fd);
+    path_ = path;
+    hasModemLines_ = hasModemLines;
   }
-  int lines = 0;
-  hasModemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
-  saved_ = std::make_unique<termios>(mode);
-  MakeRawKeepingFormat(mode);
-  if ((flowControl & kFlowSoftware) != 0) mode.c_iflag |= IXON | IXOFF;
-  if ((flowControl & kFlowHardware) != 0) mode.c_cflag |= CRTSCTS;
-  mode.c_cflag &= ~HUPCL;  // the idle reset closes and reopens while the caller is on
-  if (hasModemLines_) mode.c_cflag &= ~CLOCAL;
-  if (!SetTerminalMode(fd, mode)) {
-    std::string reason = std::strerror(errno);
-    close(fd);
-    Unavailable(path, reason);
-  }
-  fd_ = fd;
-  io_.Attach(fd_, fd_, false);
+  io_.Attach(fd_.get(), fd_.get(), false);
   if (!reopening) io_.Purge();
+  open_ = true;
   if (fossil) word = kFossilSignature;
 }
 
 void DeviceChannel::Purge() { io_.Purge(); }
 
 void DeviceChannel::Send(std::string_view bytes) {
-  if (fd_ >= 0) io_.Send(bytes);
+  if (open_) io_.Send(bytes);
 }
 
-bool DeviceChannel::ByteWaiting() { return fd_ >= 0 && io_.ByteWaiting(); }
+bool DeviceChannel::ByteWaiting() { return open_ && io_.ByteWaiting(); }
 
-uint8_t DeviceChannel::TakeByte() { return fd_ >= 0 ? io_.TakeByte() : 0; }
+uint8_t DeviceChannel::TakeByte() { return open_ ? io_.TakeByte() : 0; }
 
 bool DeviceChannel::CarrierLost() {
-  if (fd_ < 0) return io_.Lost() || HangupSignalled();
+  if (!open_) return io_.Lost() || HangupSignalled();
   if (io_.CheckLost()) return true;
   int lines = 0;
-  if (hasModemLines_ && ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) {
+  if (hasModemLines_ && ioctl(fd_.get(), TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) {
     io_.MarkLost();
   }
   return io_.Lost();
 }
 
 void DeviceChannel::Close() {
-  if (fd_ < 0) return;
-  termios mode = *saved_;
-  mode.c_cflag &= ~HUPCL;
-  SetTerminalMode(fd_, mode);
+  if (!open_) return;
+  open_ = false;
   io_.Detach();
-  close(fd_);
-  fd_ = -1;
+}
+
+void DeviceChannel::Restore() {
+  Close();
+  raw_.Stop();
+  fd_.reset();
+  path_.clear();
 }

@@ -82,7 +82,12 @@ TEST_F(DeviceChannelTest, OpensRawWithTheBbsSpeedAndFormatAndNoHangupOnClose) {
   EXPECT_EQ(set.c_cflag & format, raw.c_cflag & format);
   EXPECT_EQ(B9600, cfgetospeed(&raw));
   EXPECT_EQ(B9600, cfgetispeed(&raw));
-  line.Close();
+  line.Close();  // the idle reset: the line stays as the door set it
+  termios closed = Mode();
+  EXPECT_EQ(raw.c_lflag, closed.c_lflag);
+  EXPECT_EQ(raw.c_iflag, closed.c_iflag);
+  EXPECT_EQ(raw.c_oflag, closed.c_oflag);
+  line.Restore();  // the session's end
   termios after = Mode();
   EXPECT_EQ(set.c_lflag, after.c_lflag);
   EXPECT_EQ(set.c_iflag, after.c_iflag);
@@ -110,6 +115,33 @@ TEST_F(DeviceChannelTest, CarriesBytesBothWaysAcrossACloseAndReopen) {
   EXPECT_EQ("still here", TakeFromLine(line, 10));
   line.Send("so am I");
   EXPECT_EQ("so am I", ReadFromPeer(master_, 7));
+}
+
+// While the idle reset has the line closed the caller types on: the kernel must neither
+// echo it nor turn the Enter into a line feed, and nothing may wait for a line end.
+TEST_F(DeviceChannelTest, IdleResetKeepsTheLineRawWhileClosed) {
+  termios before = Mode();
+  {
+    DeviceChannel line(Env());
+    Open(line);
+    termios raw = Mode();
+    line.Close();
+    WriteToPeer(master_, "hello world\rtwo");
+    termios closed = Mode();
+    EXPECT_EQ(raw.c_lflag, closed.c_lflag);
+    EXPECT_EQ(raw.c_iflag, closed.c_iflag);
+    Open(line);
+    EXPECT_EQ(raw.c_lflag, Mode().c_lflag);
+    EXPECT_EQ("hello world\rtwo", TakeFromLine(line, 15));
+    EXPECT_TRUE(PeerHasNothing(master_)) << ReadFromPeer(master_, 64);
+    line.Close();
+    line.Close();
+    EXPECT_EQ(raw.c_lflag, Mode().c_lflag);
+  }  // the session's end: the device's own modes come back
+  termios after = Mode();
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
 }
 
 TEST_F(DeviceChannelTest, MasterHangingUpIsCarrierLoss) {
