@@ -40,49 +40,50 @@ void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowCo
   Close();
   if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
   std::string path = DevicePath(port);
-  // The idle reset reopens the device still held: it kept the door's modes, and what the
-  // caller typed meanwhile waits on the line and is kept.
-  bool reopening = fd_.get() >= 0 && path == path_;
-  if (!reopening) {
-    Restore();
-    // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
-    // is ours alone, so no read or write can wait on a stopped line.
-    FdGuard fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) Unavailable(path, std::strerror(errno));
+  // The idle reset reopens the device it closed: the line kept the door's modes, and what
+  // the caller typed meanwhile waits on it and is kept.
+  bool reopening = raw_.Active() && path == path_;
+  if (!reopening) Restore();
+  // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
+  // is ours alone, so no read or write can wait on a stopped line.
+  FdGuard fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) Unavailable(path, std::strerror(errno));
+  if (reopening) {
+    raw_.MoveTo(fd.get());
+  } else {
     termios mode;
-    if (tcgetattr(fd.get(), &mode) != 0) Unavailable(path, std::string("not a serial device: ") + std::strerror(errno));
+    if (tcgetattr(fd.get(), &mode) != 0)
+      Unavailable(path, std::string("not a serial device: ") + std::strerror(errno));
     int lines = 0;
-    bool hasModemLines = ioctl(fd.get(), TIOCMGET, &lines) == 0;
+    hasModemLines_ = ioctl(fd.get(), TIOCMGET, &lines) == 0;
     RawModes modes = kLineRaw;
     if ((flowControl & kFlowSoftware) != 0) modes.inputOn |= IXON | IXOFF;
     if ((flowControl & kFlowHardware) != 0) modes.controlOn |= CRTSCTS;
-    // Letting go of the device never hangs up the caller the BBS hands on to.
+    // Neither the idle reset nor the end hangs up the caller the BBS hands on to.
     modes.controlOff |= HUPCL;
     modes.restoreControlOff |= HUPCL;
-    if (hasModemLines) modes.controlOff |= CLOCAL;
+    if (hasModemLines_) modes.controlOff |= CLOCAL;
     if (!raw_.Start(fd.get(), modes)) Unavailable(path, std::strerror(errno));
-    fd_ = std::move(fd);
     path_ = path;
-    hasModemLines_ = hasModemLines;
   }
+  fd_ = std::move(fd);
   io_.Attach(fd_.get(), fd_.get(), false);
   if (!reopening) io_.Purge();
-  open_ = true;
   if (fossil) word = kFossilSignature;
 }
 
 void DeviceChannel::Purge() { io_.Purge(); }
 
 void DeviceChannel::Send(std::string_view bytes) {
-  if (open_) io_.Send(bytes);
+  if (fd_.get() >= 0) io_.Send(bytes);
 }
 
-bool DeviceChannel::ByteWaiting() { return open_ && io_.ByteWaiting(); }
+bool DeviceChannel::ByteWaiting() { return fd_.get() >= 0 && io_.ByteWaiting(); }
 
-uint8_t DeviceChannel::TakeByte() { return open_ ? io_.TakeByte() : 0; }
+uint8_t DeviceChannel::TakeByte() { return fd_.get() >= 0 ? io_.TakeByte() : 0; }
 
 bool DeviceChannel::CarrierLost() {
-  if (!open_) return io_.Lost() || HangupSignalled();
+  if (fd_.get() < 0) return io_.Lost() || HangupSignalled();
   if (io_.CheckLost()) return true;
   int lines = 0;
   if (hasModemLines_ && ioctl(fd_.get(), TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) {
@@ -92,14 +93,14 @@ bool DeviceChannel::CarrierLost() {
 }
 
 void DeviceChannel::Close() {
-  if (!open_) return;
-  open_ = false;
+  if (fd_.get() < 0) return;
   io_.Detach();
+  raw_.MoveTo(-1);
+  fd_.reset();
 }
 
 void DeviceChannel::Restore() {
+  raw_.Stop();  // through the open device, or by its name while closed
   Close();
-  raw_.Stop();
-  fd_.reset();
   path_.clear();
 }

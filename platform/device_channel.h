@@ -1,9 +1,8 @@
 // The device channel (no "/FD"): COM n as a serial device, /dev/ttyS<n-1> unless the
 // environment variable LINTEL_COM<n> names another. Raw mode with the speed and character
 // format left as the BBS set them, and carrier from DCD where the device has modem lines
-// (a pseudo-terminal has none: its carrier lasts until hang-up). The device stays open
-// and raw from the first Open to Restore(), across the idle reset's close; letting go of
-// it never drops DTR.
+// (a pseudo-terminal has none: its carrier lasts until hang-up). The line stays raw from
+// the first Open to Restore(), through the idle reset's close; closing never drops DTR.
 #pragma once
 
 #include <cstddef>
@@ -34,7 +33,7 @@ class DeviceChannel : public SerialLine {
   /// Throws RuntimeFailure 68 for a port outside 1..15 or a device that cannot be opened.
   void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
             int flowControl, bool fossil) override;
-  bool IsOpen() const override { return open_; }
+  bool IsOpen() const override { return fd_.get() >= 0; }
   void Purge() override;
   void Send(std::string_view bytes) override;
   bool ByteWaiting() override;
@@ -42,11 +41,11 @@ class DeviceChannel : public SerialLine {
   /// DCD low (devices with modem lines), end of file, EIO or hang-up on input, a failed
   /// or stalled write, SIGHUP/SIGTERM.
   bool CarrierLost() override;
-  /// Stops using the line (the idle reset reopens it soon): the device stays in the
-  /// door's raw mode and keeps what the caller types meanwhile.
+  /// Closes the device for the idle reset, which reopens it soon: the line stays in the
+  /// door's raw mode, so what the caller types meanwhile is neither echoed nor changed.
   void Close() override;
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
-  int WaitHandle() const override { return open_ ? fd_.get() : -1; }
+  int WaitHandle() const override { return fd_.get(); }
 
   /// Puts the device's own settings back (HUPCL cleared, so DTR stays up) and closes it,
   /// at the session's end; safe to call twice.
@@ -59,9 +58,8 @@ class DeviceChannel : public SerialLine {
 
  private:
   GetEnvFunction getEnv_;
-  FdGuard fd_;  // open from the first Open to Restore()
-  std::string path_;
-  bool open_ = false;
+  FdGuard fd_;
+  std::string path_;  // the device whose modes raw_ holds
   bool hasModemLines_ = false;
   RawTerminal raw_;
   LineIo io_;

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -17,8 +18,10 @@ namespace {
 struct SavedModes {
   volatile sig_atomic_t used = 0;
   volatile sig_atomic_t order = 0;  // when it was started: the last changed is restored first
-  int fd = -1;
+  volatile sig_atomic_t fd = -1;    // -1 while the owner has it closed: then by name
   termios modes{};
+  termios raw{};
+  char name[128] = {};
 };
 
 constexpr int kSlots = 4;
@@ -60,6 +63,20 @@ void OnEndingSignal(int signalNumber) {
   sigemptyset(&fallback.sa_mask);
   sigaction(signalNumber, &fallback, nullptr);
   raise(signalNumber);  // delivered on return, with the default action
+}
+
+// Puts the saved modes back, opening the terminal by its name when no descriptor is open.
+void PutBack(const SavedModes& saved) {
+  int fd = saved.fd;
+  if (fd >= 0) {
+    SetModesHoldingSigttou(fd, saved.modes);
+    return;
+  }
+  if (saved.name[0] == '\0') return;
+  int opened = open(saved.name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return;
+  SetModesHoldingSigttou(opened, saved.modes);
+  close(opened);
 }
 
 bool AnyInUse() {
@@ -137,6 +154,8 @@ bool RawTerminal::Start(int fd, const RawModes& modes) {
   if (!AnyInUse()) InstallEmergencyRestore();
   savedModes[slot].fd = fd;
   savedModes[slot].modes = saved;
+  savedModes[slot].raw = raw;
+  if (ttyname_r(fd, savedModes[slot].name, sizeof savedModes[slot].name) != 0) savedModes[slot].name[0] = '\0';
   savedModes[slot].order = nextOrder;
   nextOrder = nextOrder + 1;
   savedModes[slot].used = 1;
@@ -154,10 +173,21 @@ void RawTerminal::Stop() {
   int slot = slot_;
   if (slot < 0) return;
   SavedModes& saved = savedModes[slot];
-  SetModesHoldingSigttou(saved.fd, saved.modes);
+  PutBack(saved);
   saved.used = 0;
   slot_ = -1;
   if (!AnyInUse()) RemoveEmergencyRestore();
+}
+
+void RawTerminal::MoveTo(int fd) {
+  if (slot_ < 0) return;
+  SavedModes& saved = savedModes[slot_];
+  saved.fd = fd;
+  termios now{};
+  if (fd >= 0 && tcgetattr(fd, &now) == 0 &&
+      (now.c_iflag != saved.raw.c_iflag || now.c_oflag != saved.raw.c_oflag ||
+       now.c_cflag != saved.raw.c_cflag || now.c_lflag != saved.raw.c_lflag))
+    SetTerminalMode(fd, saved.raw);
 }
 
 void EmergencyTerminalRestore() {
@@ -176,7 +206,7 @@ void EmergencyTerminalRestore() {
         latest = &saved;
     }
     if (latest == nullptr) break;
-    SetModesHoldingSigttou(latest->fd, latest->modes);
+    PutBack(*latest);
     below = latest->order;
   }
   errno = savedErrno;

@@ -57,6 +57,11 @@ class RawTerminal {
   /// Restores the modes saved by Start. Safe to call twice, or without a Start.
   /// Async-signal-safe.
   void Stop();
+  /// The descriptor is closed while the terminal stays as set (the idle reset closes the
+  /// device and opens it again): -1 before the close, the new one after the reopen, which
+  /// gets the raw modes again should the device have dropped them. While none is open,
+  /// a restore opens the terminal by its name.
+  void MoveTo(int fd);
   bool Active() const { return slot_ >= 0; }
 
  private:

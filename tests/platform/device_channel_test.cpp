@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ class DeviceChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
-    close(slave_);
+    if (slave_ >= 0) close(slave_);
     ClearCarrierLost();
   }
 
@@ -118,26 +119,52 @@ TEST_F(DeviceChannelTest, CarriesBytesBothWaysAcrossACloseAndReopen) {
 }
 
 // While the idle reset has the line closed the caller types on: the kernel must neither
-// echo it nor turn the Enter into a line feed, and nothing may wait for a line end.
+// echo it nor turn the Enter into a line feed, and nothing may wait for a line end. The
+// door holds the only descriptor of the device, as with a modem nobody else opens.
 TEST_F(DeviceChannelTest, IdleResetKeepsTheLineRawWhileClosed) {
-  termios before = Mode();
+  close(slave_);
+  slave_ = -1;
+  auto mode = [this] {  // a master reports its slave's modes
+    termios now;
+    tcgetattr(master_, &now);
+    return now;
+  };
+  termios before = mode();
   {
     DeviceChannel line(Env());
     Open(line);
-    termios raw = Mode();
+    termios raw = mode();
     line.Close();
     WriteToPeer(master_, "hello world\rtwo");
-    termios closed = Mode();
+    termios closed = mode();
     EXPECT_EQ(raw.c_lflag, closed.c_lflag);
     EXPECT_EQ(raw.c_iflag, closed.c_iflag);
     Open(line);
-    EXPECT_EQ(raw.c_lflag, Mode().c_lflag);
+    EXPECT_EQ(raw.c_lflag, mode().c_lflag);
     EXPECT_EQ("hello world\rtwo", TakeFromLine(line, 15));
     EXPECT_TRUE(PeerHasNothing(master_)) << ReadFromPeer(master_, 64);
     line.Close();
+  }  // the session's end, with the device closed: its own modes come back
+  termios after = mode();
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
+}
+
+// A door that dies while the idle reset has the device closed still puts its modes back.
+TEST_F(DeviceChannelTest, FatalSignalWhileClosedRestoresTheDevice) {
+  termios before = Mode();
+  pid_t pid = fork();
+  if (pid == 0) {
+    static DeviceChannel line(Env());
+    Open(line);
     line.Close();
-    EXPECT_EQ(raw.c_lflag, Mode().c_lflag);
-  }  // the session's end: the device's own modes come back
+    abort();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SIGABRT, WTERMSIG(status));
   termios after = Mode();
   EXPECT_EQ(before.c_lflag, after.c_lflag);
   EXPECT_EQ(before.c_iflag, after.c_iflag);
