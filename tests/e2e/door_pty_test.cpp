@@ -256,7 +256,13 @@ TEST_F(DoorPtyTest, FatalSignalRestoresTheCallersTerminalAndStillKills) {
     PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
     ReachQuestion(call);
     call.Door().Signal(signal);
-    EXPECT_EQ("signal " + std::to_string(signal), Describe(call.Door().WaitForExit()));
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer takes SIGSEGV itself: it reports the fault, then aborts.
+    int dying = SIGABRT;
+#else
+    int dying = signal;
+#endif
+    EXPECT_EQ("signal " + std::to_string(dying), Describe(call.Door().WaitForExit()));
     EXPECT_EQ(call.SettingsAtStart(), TerminalSettings(call.Caller().Fd()));
     EXPECT_EQ(dropFile, node_.Read("SFDOORS.DAT"));
     EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
