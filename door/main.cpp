@@ -89,9 +89,9 @@ std::string StandardStreamsNotATerminal() {
 class ConsoleWaiter : public Waiter {
  public:
   ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror) : inner_(inner), mirror_(mirror) {}
-  void WaitForActivity() override {
+  void Wait(unsigned sources, int64_t deadlineMs) override {
     if (mirror_) mirror_->Catchup();
-    inner_.WaitForActivity();
+    inner_.Wait(sources, deadlineMs);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/gtuser_line.h"
 #include "dropfiles/text_rules.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -44,7 +45,7 @@ void ReadDoorSys() {
   LocationMarker marker(kLocationDoorSys);
   Caller.DropFileKind = 3;
   CheckDropFileExists(Caller.DropFilePath, kLocationDoorSys);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 52);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 52, LineTrim::kBoth, &Caller.DropExtras);
   Caller.DoorSysLastFilledLine = 0;
   for (int n = 1; n <= line.LinesRead(); ++n)
     if (!line[n].empty()) Caller.DoorSysLastFilledLine = static_cast<int16_t>(n);
@@ -113,7 +114,7 @@ void ReadUserinfoDat() {
   LocationMarker marker(kLocationUserinfoDat);
   Caller.DropFileKind = 8;
   CheckDropFileExists(Caller.DropFilePath, kLocationUserinfoDat);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 19);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 19, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserFullName = line[1];
   Caller.ConnectSpeed = line[2];
@@ -147,7 +148,7 @@ void ReadDorinfo() {
   LocationMarker marker(kLocationDorinfo);
   Caller.DropFileKind = 6;
   CheckDropFileExists(Caller.DropFilePath, kLocationDorinfo);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 13);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 13, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.DropBbsName = line[1];
   Caller.DorSysopFirst = line[2];
@@ -186,7 +187,7 @@ void ReadCallinfoBbs() {
   LocationMarker marker(kLocationCallinfoBbs);
   Caller.DropFileKind = 4;
   CheckDropFileExists(Caller.DropFilePath, kLocationCallinfoBbs);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 36);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 36, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserFullName = line[1];
   Caller.ConnectSpeed = CallinfoSpeedOfCode(line[2]);
@@ -280,7 +281,7 @@ void ReadSfdoorsDat() {
   SetLogonTimeFromClock();  // line 15 replaces the text, not the minutes
   Caller.TimesOn = 1;
   CheckDropFileExists(Caller.DropFilePath, kLocationSfdoorsDat);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 33);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 33, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserRecordNumber = Int16Of(line[1]);
   Caller.UserFullName = line[2];
@@ -332,33 +333,6 @@ int32_t GtuserLevelOf(char letter) {
   return 63;
 }
 
-// The fields of the GTUSER.BBS line: field k lies between blank k and blank k+1.
-// Blank 7 is sought from the second character after blank 6, which steps over the
-// blank that pads a one-digit month. A line with fewer than nine blanks has its
-// missing fields empty; the last field found runs to the end of the line.
-struct GtuserFields {
-  std::string field[9];  // 1..8 used
-  int blanksFound = 0;
-};
-
-GtuserFields SplitGtuserLine(const std::string& text) {
-  size_t blank[10];
-  GtuserFields fields;
-  size_t from = 0;
-  for (int k = 1; k <= 9; ++k) {
-    if (k == 7) from = blank[6] + 2;
-    blank[k] = from < text.size() ? text.find(' ', from) : std::string::npos;
-    if (blank[k] == std::string::npos) break;
-    fields.blanksFound = k;
-    from = blank[k] + 1;
-  }
-  for (int k = 1; k <= 8 && k <= fields.blanksFound; ++k) {
-    size_t start = blank[k] + 1;
-    size_t end = k < fields.blanksFound ? blank[k + 1] : text.size();
-    fields.field[k] = TrimBlanks(std::string_view(text).substr(start, end - start));
-  }
-  return fields;
-}
 }  // namespace
 
 void ReadGtuserBbs() {
@@ -408,7 +382,7 @@ void ReadTribbsSys() {
   Caller.DropFileKind = 10;
   CheckDropFileExists(Caller.DropFilePath, kLocationTribbsSys);
   // Taken as read: the writer puts every kept line back with its blanks.
-  LineTable line = ReadLineTable(Caller.DropFilePath, 18, LineTrim::kNone);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 18, LineTrim::kNone, &Caller.DropExtras);
 
   Caller.UserRecordNumber = Int16Of(line[1]);
   Caller.UserFullName = line[2];

@@ -60,6 +60,7 @@ TEST(TextRules, SmallTests) {
   EXPECT_EQ(0, MinutesOfTimeText(""));
   EXPECT_EQ("-12", NumberText(-12));
   EXPECT_EQ("0", NumberText(0));
+  EXPECT_EQ("ab \x80\xFF", WithoutControlCharacters("\x01" "a\t\x1f\x7f" "b\r\n \x80\xFF\x1b"));
 }
 
 TEST(DropFileWriter, EndsEveryLineWithCrLf) {
@@ -100,7 +101,7 @@ TEST_F(LineTableTest, EmptyFileAndHugeLine) {
   EXPECT_EQ(0, ReadLineTable("EMPTY.TXT", 5).LinesRead());
   files_.Put("HUGE.TXT", std::string(100 * 1024, 'x') + "\nnext");
   LineTable table = ReadLineTable("HUGE.TXT", 5);
-  EXPECT_EQ(100u * 1024, table[1].size());
+  EXPECT_EQ(std::string(TextInput::kMaxLineLength, 'x'), table[1]);
   EXPECT_EQ("next", table[2]);
 }
 
