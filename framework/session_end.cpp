@@ -6,7 +6,6 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/putsys.h"
-#include "framework/input.h"
 #include "framework/node_config.h"
 #include "framework/startup.h"
 #include "framework/state.h"

@@ -5,11 +5,11 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
-#include "framework/input.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
+#include "framework/session_times.h"
 #include "framework/state.h"
-#include "framework/sysop_console.h"
+#include "framework/status.h"
 #include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
