@@ -103,14 +103,14 @@ TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
   EXPECT_TRUE(line.Watching());
 }
 
-TEST_F(WatchdogTest, OnlyCharactersThirtyTwoToOneTwentySevenReachTheAnswer) {
+TEST_F(WatchdogTest, OnlyCharactersThirtyTwoToOneTwentySixReachTheAnswer) {
   std::string noise;
   for (int b = 0; b < 256; ++b)
-    if (b != 8 && b != 13) noise += static_cast<char>(b);
+    if (b != 8 && b != 13 && b != 127) noise += static_cast<char>(b);  // the editing keys
   line.Arrive(1000, noise + "\r");
   EXPECT_EQ(42, Answer(0, 0));
   std::string expected;
-  for (int b = 32; b < 128; ++b) expected += static_cast<char>(b);
+  for (int b = 32; b < 127; ++b) expected += static_cast<char>(b);
   EXPECT_EQ(expected, Input.InputResult);
 }
 
