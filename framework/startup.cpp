@@ -5,6 +5,7 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
+#include "dropfiles/getsys_pcboard.h"
 #include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"

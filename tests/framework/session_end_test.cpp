@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "dropfiles/check_drop_file.h"
 #include "framework/error_trap.h"
 #include "framework/session_end.h"
-#include "dropfiles/getsys.h"
 #include "platform/failure.h"
 #include "platform/local_screen.h"
 #include "support/session_fixture.h"
