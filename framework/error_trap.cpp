@@ -4,8 +4,10 @@
 #include "framework/input.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
+#include "framework/status.h"
 #include "platform/failure.h"
 #include "platform/steps.h"
+#include "screen/display.h"
 #include "platform/sysop_trace.h"
 
 namespace {
@@ -33,7 +35,9 @@ void ActOnCarrierNotification() {
 }
 
 int RunWithErrorTrap(void (*mainFlow)()) {
+  // The framework's hooks into the layers below it.
   SetBetweenStepsHook(ActOnCarrierNotification);
+  SetAfterClearHook(RefreshStatus);
   try {
     try {
       mainFlow();

@@ -32,6 +32,8 @@ class PosixSystem : public System {
   /// syslog(3), ident "driftdoor", facility user, level notice.
   void WriteSystemLog(const std::string& line) override;
 
+  /// The sysop's terminal found only after start-up (a local logon under "/FD").
+  void SetSysopTerminal(int fd) { sysopTerminal_ = fd; }
   /// The program RunCommandInterpreter starts.
   std::string CommandInterpreter() const;
 

@@ -94,8 +94,8 @@ TEST_F(WatchTmuxTest, ViewerSeesTheLocalScreenDrivesTheConsoleAndDetaches) {
 
   // The same screen as the door shows its own terminal in a local run.
   ASSERT_TRUE(tmux.NewSession("local", node_.Path(),
-                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTDOOR_PATH) +
-                                  " LOCAL; sleep 60"));
+                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir() + "-local") + " " +
+                                  ShellQuoted(DRIFTDOOR_PATH) + " LOCAL; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("local", "Do You Want To leave A Thought"));
   ASSERT_TRUE(tmux.NewSession("viewer", node_.Path(),
                               "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) +
