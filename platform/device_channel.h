@@ -43,6 +43,13 @@ class DeviceChannel : public SerialLine {
   void Close() override;
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
   int WaitHandle() const override { return fd_; }
+  void SendPending() override {
+    if (fd_ >= 0) io_.SendPending();
+  }
+  int PendingOutputHandle() const override { return fd_ >= 0 ? io_.PendingOutputHandle() : -1; }
+  void Flush(int milliseconds) override {
+    if (fd_ >= 0) io_.Flush(milliseconds);
+  }
 
   /// The device of a COM port number.
   std::string DevicePath(int port) const;
