@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -40,6 +41,8 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   for (int i = 0; i < 3; ++i) dup2(fds[i], i);
   if (options.controllingTerminal >= 0) ioctl(options.controllingTerminal, TIOCSCTTY, 0);
   for (int fd = 3; fd < 1024; ++fd) close(fd);
+  if (options.uid && (setgroups(0, nullptr) != 0 || setgid(options.gid) != 0 || setuid(*options.uid) != 0))
+    _exit(121);
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
   signal(SIGPIPE, SIG_DFL);
   execv(argv[0], argv);
@@ -285,7 +288,8 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments) {
 }
 
 PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
-                 const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart) {
+                 const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart,
+                 std::optional<std::pair<uid_t, gid_t>> asUser) {
   int errors[2] = {-1, -1};
   if (errorsApart && pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   SpawnOptions options;
@@ -295,6 +299,10 @@ PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& argumen
   options.inputFd = options.outputFd = options.errorFd = pty_.slave;
   if (errorsApart) options.errorFd = errors[1];
   options.controllingTerminal = pty_.slave;
+  if (asUser) {
+    options.uid = asUser->first;
+    options.gid = asUser->second;
+  }
   door_ = std::make_unique<Process>(options);
   pty_.CloseSlave();  // the door holds the only slave: its end is the master's end of file
   caller_.Adopt(pty_.TakeMaster());
