@@ -13,11 +13,18 @@
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "screen/display.h"
 
 void SysopShell() {
   LocationMarker marker(9906);
+  // F5 from a viewer of a door without a terminal of its own: there is nowhere to run a
+  // shell, and the caller's session must not end for it.
+  if (!Pf().system->CanRunCommandInterpreter()) {
+    TraceForSysop("F5: no sysop terminal to run the shell on");
+    return;
+  }
   const std::string stageWas = Console.DoorStage;
   SetDoorStage(kStageShell);
   ScreenBuffer saved;

@@ -105,6 +105,7 @@ class FakeSystem : public System {
   }
   std::optional<std::string> GetEnv(std::string_view name) const override;
   void RunCommandInterpreter() override;
+  bool CanRunCommandInterpreter() const override { return shellTerminal; }
   void Bell() override { ++bells; }
   void WriteSystemLog(const std::string& line) override { systemLog.push_back(line); }
 
@@ -113,6 +114,7 @@ class FakeSystem : public System {
   std::map<std::string, std::string, std::less<>> environment;
   int bells = 0;
   int shellRuns = 0;
+  bool shellTerminal = true;
   /// What the sysop does in the shell (for example let time pass).
   std::function<void()> onShell;
 };

@@ -28,6 +28,7 @@ class PosixSystem : public System {
   /// terminal, else the mapped error number (53 for a missing program, 70 for one that
   /// may not be run) when the program cannot be started.
   void RunCommandInterpreter() override;
+  bool CanRunCommandInterpreter() const override { return sysopTerminal_ >= 0; }
   void Bell() override;
   /// syslog(3), ident "driftdoor", facility user, level notice.
   void WriteSystemLog(const std::string& line) override;

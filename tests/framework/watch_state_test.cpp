@@ -110,6 +110,18 @@ TEST_F(WatchSessionTest, ViewersAreToldWhereTheDoorIs) {
   EXPECT_EQ(CrLfLines({"Joe Caller", "first", "second"}), files.Get("DRIFT.DAT"));
 }
 
+TEST_F(WatchSessionTest, ShellKeyFromAViewerOfADoorWithoutATerminalIsRefusedAndTheSessionGoesOn) {
+  system.shellTerminal = false;
+  watch.Press(3000, std::string("\0?", 2));  // F5
+  line.Arrive(5000, "n");
+  EXPECT_EQ(0, RunDoor("DRIFT10.CFG /FD"));
+  EXPECT_EQ(0, system.shellRuns);
+  EXPECT_EQ("", ErrorLog());
+  EXPECT_TRUE(Logged("node 3: F5: no sysop terminal to run the shell on")) << Log();
+  EXPECT_EQ(std::string::npos, line.Sent().find("Sysop has exited to DOS"));
+  EXPECT_NE(std::string::npos, line.Sent().find("Thank Your For Using"));
+}
+
 TEST_F(WatchSessionTest, DoorRunsOnWithoutItsWatchSocketAndSaysWhy) {
   watch.startSucceeds = false;
   line.Arrive(3000, "n");
