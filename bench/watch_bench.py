@@ -11,7 +11,7 @@ A door under /FD with a caller on a pseudo-terminal (a DOOR.SYS node), no sysop 
 
 Usage: bench/watch_bench.py [build/driftdoor] [build/driftwatch] [--chars N]
 """
-import os, pty, select, socket, statistics, struct, sys, tempfile, threading, time
+import fcntl, os, pty, select, socket, statistics, struct, sys, tempfile, termios, threading, time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from door_session_bench import cpu_seconds, drain, read_until  # noqa: E402
@@ -36,7 +36,8 @@ def node_folder():
 
 
 class Door:
-    """The door at the question, its caller on a pty master."""
+    """The door with its caller on a pty master, in a chat a viewer started (the chat takes
+    any number of lines without a time limit)."""
 
     def __init__(self, door):
         self.dir = node_folder()
@@ -54,23 +55,22 @@ class Door:
         drain(self.fd, 0.3)
         self.socket = os.path.join(self.watch_dir, "node3.sock")
 
-    def to_line_two(self):
-        os.write(self.fd, b"y")
-        read_until(self.fd, b"Line 1")
-        os.write(self.fd, b"x\r")
-        read_until(self.fd, b"Line 2")
+    def start_chat(self, viewer_socket):
+        """F10 from a viewer; returns once the caller sees the chat."""
+        viewer_socket.sendall(b"H\x00\x00\x00\x01\x7f" + b"K\x00\x00\x00\x05\x1b[21~")
+        read_until(self.fd, b"CHAT active")
         drain(self.fd, 0.3)
 
     def type(self, count):
-        """Types count characters, each after the echo of the last; the latencies."""
+        """Types count characters, each after the echo of the last, Enter after every 50
+        (its echo is the line end); the latencies."""
         latencies = []
-        # Words, so that line 2 wraps at the screen's edge and takes any number of characters.
-        letters = b"abcdefghi "
+        letters = b"abcdefghij"
         for i in range(count):
-            ch = letters[i % 10:i % 10 + 1]
+            ch, echo = (b"\r", b"\n") if i % 51 == 50 else (letters[i % 10:i % 10 + 1],) * 2
             t = time.monotonic()
             os.write(self.fd, ch)
-            read_until(self.fd, ch)
+            read_until(self.fd, echo)
             latencies.append(time.monotonic() - t)
         return latencies
 
@@ -153,6 +153,7 @@ def main():
         start = time.monotonic()
         pid, fd = pty.fork()
         if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.execve(viewer, [viewer, "3"], d.env)
         read_until(fd, "Do You Want".encode())
         spawned.append(time.monotonic() - start)
@@ -164,48 +165,52 @@ def main():
           f"(max {max(raw)*1000:.2f}); driftwatch started to the screen shown median "
           f"{statistics.median(spawned)*1000:.1f} ms")
 
-    # CPU per screen change: 2000 characters with no viewer, then 2000 with one reading.
-    d.to_line_two()
-    n = 2000
-    before = cpu_seconds(d.pid)
-    d.type(n)
-    alone = cpu_seconds(d.pid) - before
-    v = ReadingViewer(d.socket)
-    v.start()
-    time.sleep(0.3)
-    frames_before = v.frames
-    before = cpu_seconds(d.pid)
-    d.type(n)
-    time.sleep(0.2)
-    watched = cpu_seconds(d.pid) - before
-    frames = v.frames - frames_before
-    v.stop = True
     d.finish()
-    print(f"cpu: {n} keystrokes alone {alone*1000:.1f} ms, with one viewer {watched*1000:.1f} ms; "
+
+    # CPU per screen change: the caller types n characters in a chat, with no viewer
+    # (the one that started the chat has gone) and with one reading everything.
+    n = 2000
+    figures = {}
+    for label in ("alone", "watched"):
+        d = Door(door)
+        v = ReadingViewer(d.socket)
+        d.start_chat(v.s)
+        if label == "alone":
+            v.s.close()
+        else:
+            v.start()
+        time.sleep(0.3)
+        frames_before = v.frames
+        before = cpu_seconds(d.pid)
+        d.type(n)
+        time.sleep(0.2)
+        figures[label] = (cpu_seconds(d.pid) - before, v.frames - frames_before)
+        v.stop = True
+        d.finish()
+    (alone, _), (watched, frames) = figures["alone"], figures["watched"]
+    print(f"cpu: {n} keystrokes in a chat, alone {alone*1000:.1f} ms, with one viewer {watched*1000:.1f} ms; "
           f"{frames} screen changes sent: {max(0.0, watched - alone) / max(frames, 1) * 1e6:.1f} us "
           f"added per screen change")
 
-    # Echo latency over `chars` characters, without a viewer and with one that never reads.
-    results = {}
+    # Echo latency over `chars` characters in a chat, without a viewer and with one that
+    # never reads (it started the chat, then stopped reading).
     for label in ("no viewer", "stalled viewer"):
         d = Door(door)
-        stalled = None
-        if label == "stalled viewer":
-            stalled = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            stalled.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-            stalled.connect(d.socket)
-            stalled.send(b"H\x00\x00\x00\x01\x7f")
-        d.to_line_two()
-        latencies = d.type(chars)
+        v = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        v.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        v.connect(d.socket)
+        d.start_chat(v)
+        if label == "no viewer":
+            v.close()
         before = cpu_seconds(d.pid)
-        results[label] = latencies
+        latencies = d.type(chars)
+        used = cpu_seconds(d.pid) - before
         d.finish()
-        if stalled:
-            stalled.close()
-    for label, latencies in results.items():
+        if label == "stalled viewer":
+            v.close()
         print(f"echo, {label}: {len(latencies)} characters, median "
               f"{statistics.median(latencies)*1e6:.0f} us, p99 {p99(latencies)*1e6:.0f} us, "
-              f"max {max(latencies)*1e6:.0f} us")
+              f"max {max(latencies)*1e6:.0f} us; door CPU {used*1000:.0f} ms")
 
 
 if __name__ == "__main__":
