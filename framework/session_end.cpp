@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/putsys.h"
-#include "dropfiles/putsys_pcboard.h"
+#include "dropfiles/families.h"
+#include "dropfiles/text_rules.h"
 #include "framework/node_config.h"
 #include "framework/startup.h"
 #include "framework/state.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -95,22 +94,14 @@ void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
 }
 
 void WriteDropFile() {
-  switch (Caller.DropFileKind) {
-    case 1: return WritePcboardSys();
-    case 2: return WriteUsersSys();
-    case 3: return WriteDoorSys();
-    case 4: return WriteCallinfoBbs();
-    case 5: return;  // CHAIN.TXT is left as the BBS wrote it
-    case 6: return WriteDorinfo();
-    case 7: return WriteSfdoorsDat();
-    case 8: return WriteUserinfoDat();
-    case 9: return;  // so is GTUSER.BBS
-    case 10: return WriteTribbsSys();
-    default:
-      ShowErrorBanner(true);
-      Pf().screen->Print("Error writing System File!!");
-      WaitSeconds(4);
+  // A family without a writer (CHAIN.TXT, GTUSER.BBS) is left as the BBS wrote it.
+  if (const DropFileFamily* family = FamilyOfKind(Caller.DropFileKind)) {
+    if (family->write != nullptr) family->write();
+    return;
   }
+  ShowErrorBanner(true);
+  Pf().screen->Print("Error writing System File!!");
+  WaitSeconds(4);
 }
 
 void ClosePort() {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/text_rules.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -87,7 +87,7 @@ std::string NodeText() {
   return std::to_string(Caller.NodeNumber) + (Caller.NodeNumber < 10 ? " " : "");
 }
 
-bool PcboardFamily() { return Caller.DropFileKind == 1 || Caller.DropFileKind == 2; }
+bool PcboardFamily() { return IsPcboardFamily(Caller.DropFileKind); }
 
 // The window widened to reach rows 24 and 25, the cursor hidden while they are drawn.
 void BeginStatusRows() {
@@ -103,11 +103,6 @@ void EndStatusRows() {
   screen.SetColour(kText);
   screen.SetCursor(Output.CurrentRow, Output.CurrentColumn);
   screen.ShowCursor(true);
-}
-
-std::string Clock24() {
-  LocalDateTime now = Pf().clock->Now();
-  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ void PaintStatusLine() {
            "  Up:Dn=" + std::to_string(Caller.UploadCount) + ":" + std::to_string(Caller.DownloadCount));
   rows.Put(25, 60, "HOME=Help");
   PutMinutes(rows, 25, Caller.TimeLeftMinutes);
-  rows.Put(25, 75, Clock24());
+  rows.Put(25, 75, CurrentTimeText());
 
   rows.Show();
   EndStatusRows();

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/text_rules.h"
 #include "framework/input.h"
 #include "framework/state.h"
 #include "framework/status.h"
 #include "framework/sysop_console.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -24,11 +24,6 @@ constexpr int kMinutesPerDay = 1440;
 int ClockMinutes() {
   LocalDateTime now = Pf().clock->Now();
   return now.hour * 60 + now.minute;
-}
-
-std::string ClockText() {
-  LocalDateTime now = Pf().clock->Now();
-  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ void SysopChat() {
   const std::string answerSoFar = Input.InputResult;
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT active at " + CurrentTimeText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   const int chatStart = ClockMinutes();
   Console.ChatActive = 1;
@@ -62,7 +57,7 @@ void SysopChat() {
 
   Input.InputResult.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   int chatMinutes = ClockMinutes() - chatStart;
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;

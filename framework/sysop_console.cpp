@@ -34,7 +34,7 @@ void ToggleAndShowHelp(int16_t& flag) {
 
 // ALT-N and ALT-X: the PCBoard families' flag for the next caller.
 void ToggleNextFlag(const char* letter) {
-  if (Caller.DropFileKind == 1 || Caller.DropFileKind == 2)
+  if (IsPcboardFamily(Caller.DropFileKind))
     Caller.SysopNextFlag = Caller.SysopNextFlag == letter ? " " : letter;
   if (Caller.LocalDisplayOn != 0) RefreshStatus();
 }
