@@ -76,17 +76,6 @@ void FarewellTexts() {
   DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
-// The write-back error sounds the bell before the clear, the fatal error after it.
-void ShowErrorBanner(bool bellFirst) {
-  LocalScreen& screen = *Pf().screen;
-  if (bellFirst) Pf().system->Bell();
-  screen.SetColour(0x07);
-  screen.Clear();
-  if (!bellFirst) Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
-  screen.SetCursor(20, 20);
-}
-
 void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
   LocalScreen& screen = *Pf().screen;
   screen.SetColour(static_cast<uint8_t>(MakeAttribute(fg, bg)));
@@ -99,7 +88,7 @@ void WriteDropFile() {
     if (family->write != nullptr) family->write();
     return;
   }
-  ShowErrorBanner(true);
+  ShowErrorBanner(true);  // the bell before the clear
   Pf().screen->Print("Error writing System File!!");
   WaitSeconds(4);
 }

@@ -73,10 +73,7 @@ void TakeCommandLine() {
 }
 
 [[noreturn]] void NoConfigurationFile() {
-  Pf().screen->Clear();
-  Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
-  Pf().screen->SetCursor(20, 20);
+  ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
   WaitSeconds(3);
   throw ProgramExit{0};

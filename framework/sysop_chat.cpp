@@ -35,10 +35,7 @@ void SysopChat() {
   // With the display off the window is still F9's rows 1-25, and with the status line off
   // nothing narrows it again: the chat would write each new line over the last on row 23.
   if (localDisplayWas == 0) Pf().screen->SetWindow(1, 23);
-  ScreenBuffer saved;
-  SaveScreen(saved, 0, 1);
-  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
-  const std::string answerSoFar = Input.InputResult;
+  const InterruptedInput interrupted;
 
   ClearScreen(0);
   DisplayText("Sysop CHAT active at " + CurrentTimeText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
@@ -74,10 +71,5 @@ void SysopChat() {
     screen.Clear();
   }
   PressEnter();
-  RepaintSavedScreen(saved);
-
-  Output.CurrentRow = row;
-  Output.CurrentColumn = column;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
-  Input.InputResult = answerSoFar;
+  interrupted.Restore();
 }

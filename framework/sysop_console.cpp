@@ -134,3 +134,16 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
     marker.Set(9967);
   }
 }
+
+InterruptedInput::InterruptedInput()
+    : row_(Output.CurrentRow), column_(Output.CurrentColumn), answer_(Input.InputResult) {
+  SaveScreen(screen_, 0, 1);
+}
+
+void InterruptedInput::Restore() const {
+  RepaintSavedScreen(screen_);
+  Output.CurrentRow = row_;
+  Output.CurrentColumn = column_;
+  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  Input.InputResult = answer_;
+}

@@ -17,10 +17,7 @@
 
 void SysopShell() {
   LocationMarker marker(9906);
-  ScreenBuffer saved;
-  SaveScreen(saved, 0, 1);
-  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
-  const std::string answerSoFar = Input.InputResult;
+  const InterruptedInput interrupted;
 
   NewLines(1);
   DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
@@ -43,10 +40,5 @@ void SysopShell() {
   NewLines(2);
   DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
-  RepaintSavedScreen(saved);
-
-  Output.CurrentRow = row;
-  Output.CurrentColumn = column;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
-  Input.InputResult = answerSoFar;
+  interrupted.Restore();
 }
