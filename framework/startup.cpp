@@ -2,6 +2,7 @@
 #include "framework/startup.h"
 
 #include <memory>
+#include <utility>
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/families.h"
@@ -25,6 +26,8 @@
 #include "screen/local_video.h"
 
 namespace {
+
+LogonKnownHook logonKnownHook;
 
 void WriteLocalLine(const std::string& text) {
   Pf().screen->Print(text);
@@ -138,6 +141,8 @@ void SetLocalDefaults() {
 
 }  // namespace
 
+void SetLogonKnownHook(LogonKnownHook hook) { logonKnownHook = std::move(hook); }
+
 void OpenSerialPort() {
   if (Session.UseFossil != 0) {
     Pf().line->Open(Caller.ComPort, Session.FossilAnswer, 0, 0, 0, 3, true);
@@ -186,6 +191,10 @@ void DoorStartup() {
     if (blank != std::string::npos) Caller.UserFirstName = Caller.UserFullName.substr(0, blank);
   }
   Caller.LocalMode = Caller.ConnectSpeed == "LOCAL" ? 1 : 0;
+  if (logonKnownHook && !logonKnownHook(Caller.LocalMode == 1)) {
+    WaitSeconds(3);
+    throw ProgramExit{0};
+  }
   RefreshStatus();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
