@@ -134,7 +134,7 @@ void SetLocalDefaults() {
 
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
-  DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+  DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
   WaitSeconds(5);
   EndSession("Y");
 }

@@ -92,14 +92,14 @@ bool PcboardFamily() { return IsPcboardFamily(Caller.DropFileKind); }
 // The window widened to reach rows 24 and 25, the cursor hidden while they are drawn.
 void BeginStatusRows() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
+  screen.SetWindow(1, kScreenRows);
   screen.ShowCursor(false);
 }
 
 // The window back to the text area, the cursor where the door's output goes on.
 void EndStatusRows() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   screen.SetColour(kText);
   screen.SetCursor(Output.CurrentRow, Output.CurrentColumn);
   screen.ShowCursor(true);
@@ -171,7 +171,7 @@ void ToggleHelpLine() {
 
 void ToggleLocalDisplay() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
+  screen.SetWindow(1, kScreenRows);
   if (Caller.LocalDisplayOn != 0) {
     Caller.LocalDisplayOn = 0;
     screen.SetColour(kPlain);
@@ -185,7 +185,7 @@ void ToggleLocalDisplay() {
   screen.ShowCursor(true);
   StatusRows().Show();  // two grey bars
   screen.SetColour(kPlain);
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   screen.SetCursor(1, 1);
   screen.ShowCursor(true);
   RefreshStatus();

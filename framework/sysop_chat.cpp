@@ -34,11 +34,11 @@ void SysopChat() {
   Caller.LocalDisplayOn = -1;
   // With the display off the window is still F9's rows 1-25, and with the status line off
   // nothing narrows it again: the chat would write each new line over the last on row 23.
-  if (localDisplayWas == 0) Pf().screen->SetWindow(1, 23);
+  if (localDisplayWas == 0) Pf().screen->SetWindow(1, kTextRows);
   const InterruptedInput interrupted;
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + CurrentTimeText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   const int chatStart = ClockMinutes();
   Console.ChatActive = 1;
@@ -54,7 +54,7 @@ void SysopChat() {
 
   Input.InputResult.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   int chatMinutes = ClockMinutes() - chatStart;
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
@@ -66,8 +66,8 @@ void SysopChat() {
   Caller.LocalDisplayOn = localDisplayWas;
   if (localDisplayWas == 0) {
     LocalScreen& screen = *Pf().screen;
-    screen.SetColour(0x07);
-    screen.SetWindow(1, 25);
+    screen.SetColour(kGreyOnBlack);
+    screen.SetWindow(1, kScreenRows);
     screen.Clear();
   }
   PressEnter();

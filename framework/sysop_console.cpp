@@ -12,6 +12,7 @@
 #include "framework/status_line.h"
 #include "framework/sysop_chat.h"
 #include "framework/sysop_shell.h"
+#include "platform/local_screen.h"
 #include "platform/steps.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
@@ -115,9 +116,9 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
   Run run;
   CellColours(buffer[0], run.fg, run.bg, run.blink);
   marker.Set(9967);
-  for (int row = 1; row <= 23; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      uint16_t cell = buffer[(row - 1) * 80 + column - 1];
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      uint16_t cell = buffer[(row - 1) * kScreenColumns + column - 1];
       int16_t fg, bg, blink;
       CellColours(cell, fg, bg, blink);
       if (fg == run.fg && bg == run.bg && blink == run.blink) {
@@ -129,7 +130,7 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
       run = Run{"", fg, bg, blink};
     }
     marker.Set(9970);
-    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < 23 ? 1 : 0, 0, 0, 0);
+    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < kTextRows ? 1 : 0, 0, 0, 0);
     run.text.clear();
     marker.Set(9967);
   }
@@ -144,6 +145,6 @@ void InterruptedInput::Restore() const {
   RepaintSavedScreen(screen_);
   Output.CurrentRow = row_;
   Output.CurrentColumn = column_;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
   Input.InputResult = answer_;
 }

@@ -20,12 +20,12 @@ void SysopShell() {
   const InterruptedInput interrupted;
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", kLightRed, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
   NewLines(1);
 
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
-  screen.SetColour(0x07);
+  screen.SetWindow(1, kScreenRows);
+  screen.SetColour(kGreyOnBlack);
   screen.Clear();
   // Nothing is read from the caller and no watchdog runs until the sysop leaves it;
   // a failure to start it is a run-time failure for the error trap.
@@ -33,12 +33,12 @@ void SysopShell() {
   screen.Clear();
   // Back to the text area even when the status line is off and nothing repaints it,
   // so the local screen scrolls rows 1 to 23 as the caller's does.
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   Input.LastKeyTime = SecondsSinceMidnight();
 
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
   interrupted.Restore();
 }

@@ -36,10 +36,10 @@ void ShowBigText(const std::string& text, const std::string& fill, int16_t row, 
 void ShowErrorBanner(bool bellFirst) {
   LocalScreen& screen = *Pf().screen;
   if (bellFirst) Pf().system->Bell();
-  screen.SetColour(0x07);
+  screen.SetColour(kGreyOnBlack);
   screen.Clear();
   if (!bellFirst) Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(kWhite + kBlink, kRed));
   screen.SetCursor(20, 20);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/colours.h"
+
 /// Draws text in 8 x 8 letters of the fill character (full block when fill is empty).
 void ShowBigText(const std::string& text, const std::string& fill, int16_t row, int16_t column,
                  int16_t attribute);
