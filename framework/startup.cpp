@@ -181,8 +181,14 @@ void DoorStartup() {
     fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
     marker.Set(10);
-    ReadNodeConfig(fileName);
-    ReadDropFile(marker);
+    {
+      // A hang-up while the files are read is acted on once they are read whole: the
+      // session's end writes the drop file back, and one read in part would go back with
+      // fields missing or as another family (USERINFO.DAT is read after its DOOR.SYS).
+      StepsHeld whole;
+      ReadNodeConfig(fileName);
+      ReadDropFile(marker);
+    }
     marker.Set(21);
   }
 
