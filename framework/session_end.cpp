@@ -93,8 +93,14 @@ void WriteDropFile() {
   WaitSeconds(4);
 }
 
+// What a slow caller has not taken yet still goes, for a bounded time: the goodbye, or
+// the end of the last screen. A caller who has gone ends it at once.
+constexpr int kFlushMilliseconds = 10000;
+
 void ClosePort() {
-  if (Pf().line != nullptr && Pf().line->IsOpen()) Pf().line->Close();
+  if (Pf().line == nullptr) return;
+  Pf().line->Flush(kFlushMilliseconds);
+  if (Pf().line->IsOpen()) Pf().line->Close();
 }
 
 }  // namespace
