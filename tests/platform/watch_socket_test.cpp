@@ -98,8 +98,12 @@ struct TestViewer {
       std::string payload;
       while (reader.Next(type, payload)) {
         ++counts[type];
-        if (type == kWatchFrame) EXPECT_TRUE(ApplyWatchFrame(payload, screen));
-        if (type == kWatchState) EXPECT_TRUE(DecodeWatchState(payload, state));
+        if (type == kWatchFrame) {
+          EXPECT_TRUE(ApplyWatchFrame(payload, screen));
+        }
+        if (type == kWatchState) {
+          EXPECT_TRUE(DecodeWatchState(payload, state));
+        }
         if (type == kWatchRefused) refusal = payload;
       }
     }
