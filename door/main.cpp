@@ -16,6 +16,7 @@
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
 #include "platform/hangup_signals.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/poll_waiter.h"
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
                      [&] { if (mirror) mirror->Bell(); });
   PollWaiter pollWaiter(clock, line.get(), keyboard.get());
   ConsoleWaiter waiter(pollWaiter, mirror.get());
+  // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
+  PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter);
 
   Platform platform;
   platform.clock = &clock;
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
   platform.keyboard = keyboard.get();
   platform.system = &system;
   platform.waiter = &waiter;
+  platform.handover = &handover;
   platform.commandLine = commandLine;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);

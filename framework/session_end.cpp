@@ -112,6 +112,7 @@ void WriteDropFile() {
     case 8: return WriteUserinfoDat();
     case 9: return;  // so is GTUSER.BBS
     case 10: return WriteTribbsSys();
+    case 11: return WriteDoor32Sys();
     default:
       ShowErrorBanner(true);
       Pf().screen->Print("Error writing System File!!");

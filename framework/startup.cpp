@@ -1,6 +1,7 @@
 // DoorStartup, DetectAnsi and the small timing and system procedures they share.
 #include "framework/startup.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "dropfiles/caller_record.h"
@@ -14,11 +15,14 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
 #include "platform/system.h"
+#include "platform/waiter.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
 
@@ -138,6 +142,8 @@ void ReadDropFile(LocationMarker& marker) {
   }
   marker.Set(21);
   if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys();
+  marker.Set(22);
+  if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys();
   NoDropFileFamily();
 }
 
@@ -159,6 +165,37 @@ void SetLocalDefaults() {
   Caller.LockedSpeed = "LOCAL";
   Caller.AnsiOn = -1;
   Caller.ColourOn = -1;
+}
+
+// The system log's one entry point for start-up failures the sysop must be told of.
+void ReportToSystemLog(const std::string& text) {
+  // Under a BBS standard error may reach the caller.
+  if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
+}
+
+// The line DOOR32.SYS hands over. A handle that cannot be used is told on the local
+// screen and in the system log; the error trap then shows it and logs it in LINTEL.ERR.
+void TakeOverHandedLine() {
+  LocationMarker marker(9909);
+  if (Pf().handover == nullptr) return;
+  try {
+    Pf().line = Pf().handover->TakeOver(Caller.CommType, Caller.CommHandle);
+  } catch (const RuntimeFailure& failure) {
+    std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
+    ReportToSystemLog(text);
+    LocalScreen& screen = *Pf().screen;
+    screen.SetColour(0x07);
+    screen.Clear();
+    Pf().system->Bell();
+    screen.SetCursor(19, 1);
+    screen.SetColour(0x0C);
+    screen.Print(text);
+    // Two seconds to read it, or until the sysop presses a key.
+    int64_t until = Pf().clock->SteadyMilliseconds() + 2000;
+    while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
+      Pf().waiter->WaitForActivity();
+    throw;
+  }
 }
 
 [[noreturn]] void FossilMissing() {
@@ -223,6 +260,7 @@ void DoorStartup() {
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 
   if (Caller.LocalMode == 0) {
+    if (Caller.DropFileKind == 11) TakeOverHandedLine();
     OpenSerialPort();
     ArmCarrierWatch(true);
   }

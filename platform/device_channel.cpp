@@ -40,16 +40,24 @@ void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowCo
   // while it was closed waits on the line and is kept.
   bool reopening = saved_ != nullptr;
   Close();
-  if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
-  std::string path = DevicePath(port);
-  // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
-  // is ours alone, so no read or write can wait on a stopped line.
-  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) Unavailable(path, std::strerror(errno));
+  std::string path;
+  int fd = adopted_;
+  if (fd >= 0) {
+    // The BBS's descriptor: its description may be blocking, so LineIo reads and
+    // writes through a non-blocking one of its own.
+    path = "comm handle " + std::to_string(fd);
+  } else {
+    if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
+    path = DevicePath(port);
+    // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
+    // is ours alone, so no read or write can wait on a stopped line.
+    fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) Unavailable(path, std::strerror(errno));
+  }
   termios mode;
   if (tcgetattr(fd, &mode) != 0) {
     std::string reason = std::string("not a serial device: ") + std::strerror(errno);
-    close(fd);
+    if (fd != adopted_) close(fd);
     Unavailable(path, reason);
   }
   int lines = 0;
@@ -62,7 +70,7 @@ void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowCo
   if (hasModemLines_) mode.c_cflag &= ~CLOCAL;
   if (!SetTerminalMode(fd, mode)) {
     std::string reason = std::strerror(errno);
-    close(fd);
+    if (fd != adopted_) close(fd);
     Unavailable(path, reason);
   }
   fd_ = fd;
@@ -97,6 +105,6 @@ void DeviceChannel::Close() {
   mode.c_cflag &= ~HUPCL;
   SetTerminalMode(fd_, mode);
   io_.Detach();
-  close(fd_);
+  if (fd_ != adopted_) close(fd_);
   fd_ = -1;
 }

@@ -44,6 +44,10 @@ class DeviceChannel : public SerialLine {
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
   int WaitHandle() const override { return fd_; }
 
+  /// From now on the channel is the serial device on fd, which the BBS left open for the
+  /// door, in place of a COM port's device: Open ignores the port, Close keeps fd open.
+  void Adopt(int fd) { adopted_ = fd; }
+
   /// The device of a COM port number.
   std::string DevicePath(int port) const;
   /// How long the device may accept nothing before the caller counts as gone (30 s).
@@ -52,6 +56,7 @@ class DeviceChannel : public SerialLine {
  private:
   GetEnvFunction getEnv_;
   int fd_ = -1;
+  int adopted_ = -1;
   bool hasModemLines_ = false;
   std::unique_ptr<termios> saved_;
   LineIo io_;

@@ -18,6 +18,8 @@ class PollWaiter : public Waiter {
   void WaitForActivity() override;
   /// The poll() timeout the next wait would use, in milliseconds.
   int TimeoutMilliseconds() const;
+  /// Waits on another line from now on (a line handed over after start-up began).
+  void SetLine(SerialLine* line) { line_ = line; }
 
  private:
   const Clock& clock_;
