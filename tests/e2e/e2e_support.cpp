@@ -37,9 +37,16 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   int fds[3] = {options.inputFd, options.outputFd, options.errorFd};
   // Moved above 2 first, so that dup2 into 0..2 never overwrites a descriptor still needed.
   for (int& fd : fds) fd = fcntl(fd < 0 ? nullFd : fd, F_DUPFD, 10);
+  std::vector<std::pair<int, int>> inherited = options.inherited;
+  for (auto& [from, to] : inherited) from = fcntl(from, F_DUPFD, 100);
   for (int i = 0; i < 3; ++i) dup2(fds[i], i);
   if (options.controllingTerminal >= 0) ioctl(options.controllingTerminal, TIOCSCTTY, 0);
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  for (const auto& [from, to] : inherited) dup2(from, to);  // dup2 leaves close-on-exec off
+  for (int fd = 3; fd < 1024; ++fd) {
+    bool kept = false;
+    for (const auto& [from, to] : inherited) kept = kept || fd == to;
+    if (!kept) close(fd);
+  }
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
   signal(SIGPIPE, SIG_DFL);
   execv(argv[0], argv);
