@@ -3,6 +3,7 @@
 #include "config/config_main.h"
 
 #include "config/config_screen.h"
+#include "config/cp437.h"
 #include "config/line_input.h"
 
 // Box characters of code page 437.
@@ -36,17 +37,22 @@ namespace {
 
 constexpr const char* kDefaultFileName = "DRIFT10.CFG";
 
+// How an answer is stored: a path as the bytes typed (Linux names the files with
+// them), a text the door shows its callers in code page 437.
+enum class Answer { kPath, kText };
+
 // The four answers that become lines 1 to 4, with their example text.
 struct Question {
   const char* example;  // shown at row 10, after "EXAMPLE:" / "EXAMPLE: "
   const char* label;
   const char* prompt;
+  Answer kind;
 };
 const Question kQuestions[4] = {
-    {"SFDOORS.DAT", "EXAMPLE:", "ENTER DATA FILE TYPE FOR THIS NODE ? "},
-    {"Quillon SUPPORT BBS", "EXAMPLE: ", "ENTER YOUR BBS NAME ? "},
-    {"MILO", "EXAMPLE: ", "ENTER THE SYSOP'S FIRST NAME ? "},
-    {"TREMAINE", "EXAMPLE: ", "ENTER THE SYSOP'S LAST NAME ? "},
+    {"SFDOORS.DAT", "EXAMPLE:", "ENTER DATA FILE TYPE FOR THIS NODE ? ", Answer::kPath},
+    {"Quillon SUPPORT BBS", "EXAMPLE: ", "ENTER YOUR BBS NAME ? ", Answer::kText},
+    {"MILO", "EXAMPLE: ", "ENTER THE SYSOP'S FIRST NAME ? ", Answer::kText},
+    {"TREMAINE", "EXAMPLE: ", "ENTER THE SYSOP'S LAST NAME ? ", Answer::kText},
 };
 
 enum class Outcome { kAnotherNode, kFinished, kInputEnded };
@@ -64,7 +70,7 @@ class Session {
   void ShowClosing();
 
  private:
-  bool AskField(int row, const char* prompt, std::string& answer);
+  bool AskField(int row, const char* prompt, std::string& answer, Answer kind = Answer::kPath);
   void BlankRows(std::initializer_list<int> rows) {
     for (int row : rows) screen_.BlankRow(row);
   }
@@ -87,14 +93,15 @@ void Session::ShowTitle() {
 
 // One answer at its prompt; a refused line brings "Redo from start" two rows below and
 // the prompt again. False when the input has ended.
-bool Session::AskField(int row, const char* prompt, std::string& answer) {
+bool Session::AskField(int row, const char* prompt, std::string& answer, Answer kind) {
   bool refused = false;
   for (;;) {
     screen_.Locate(row, 1);
     screen_.Prompt(prompt);
     std::string line;
     if (!reader_.ReadLine(line)) return false;
-    screen_.AnswerTaken(line, options_.echoAnswers);
+    if (kind == Answer::kText) line = Utf8ToCp437(line);
+    screen_.AnswerTaken(line, options_.echoAnswers, kind == Answer::kText);
     if (std::optional<std::string> field = ParseInputField(line)) {
       if (refused) screen_.BlankRow(row + 2);
       answer = *field;
@@ -126,7 +133,7 @@ Outcome Session::AskNode() {
     screen_.PrintLine(question.example);
     screen_.SetColour(15, 0);
     std::string answer;
-    if (!AskField(9, question.prompt, answer)) return Outcome::kInputEnded;
+    if (!AskField(9, question.prompt, answer, question.kind)) return Outcome::kInputEnded;
     file_.WriteLine(answer);
   }
   BlankRows({9, 10, 9, 10});

@@ -86,8 +86,8 @@ void ConfigScreen::Prompt(std::string_view cp437) {
   out_.flush();
 }
 
-void ConfigScreen::AnswerTaken(std::string_view line, bool echo) {
-  if (echo) out_ << ShowableText(line);
+void ConfigScreen::AnswerTaken(std::string_view line, bool echo, bool cp437) {
+  if (echo) out_ << (cp437 ? Cp437ToUtf8(ShowableText(line)) : ShowableText(line));
   if (!screenControl_ && lineOpen_) {
     out_ << '\n';
     lineOpen_ = false;

@@ -24,9 +24,10 @@ class ConfigScreen {
   void PrintLine(std::string_view cp437, std::string_view sysopText = {});
   /// Writes a prompt; the cursor stays after it, the rest of the row is cleared.
   void Prompt(std::string_view cp437);
-  /// Notes that a line was read after a prompt; echo shows it (when the terminal did not).
+  /// Notes that a line was read after a prompt; echo shows it (when the terminal did not):
+  /// as the sysop's bytes, or, when cp437, as the code page 437 text it was stored as.
   /// Plain output ends the prompt's line.
-  void AnswerTaken(std::string_view line, bool echo);
+  void AnswerTaken(std::string_view line, bool echo, bool cp437 = false);
   /// Writes 73 blanks at column 1 of the row, in the current colour.
   void BlankRow(int row);
   /// Leaves the terminal as the sysop's shell expects it: attributes reset, and after an

@@ -1,4 +1,4 @@
-// Code page 437 to UTF-8: one table of the Unicode code points of bytes 128 to 255.
+// Code page 437 and UTF-8: one table of the Unicode code points of bytes 128 to 255.
 #include "config/cp437.h"
 
 namespace {
@@ -32,6 +32,37 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   out += static_cast<char>(0x80 | (codePoint & 0x3F));
 }
 
+// The length of the well-formed UTF-8 character at the start of text (no overlong
+// forms, surrogates or code points past U+10FFFF), and its code point; 0 when none.
+std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length;
+  char32_t low;  // the smallest code point of that length
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, low = 0x80, codePoint = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, low = 0x800, codePoint = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, low = 0x10000, codePoint = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+  }
+  if (codePoint < low || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return 0;
+  return length;
+}
+
+char Cp437Byte(char32_t codePoint) {
+  for (int i = 0; i < 128; ++i)
+    if (kUpperHalf[i] == codePoint) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view cp437) {
@@ -43,6 +74,25 @@ std::string Cp437ToUtf8(std::string_view cp437) {
       out += c;
     else
       AppendUtf8(out, kUpperHalf[byte - 0x80]);
+  }
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    char32_t codePoint = 0;
+    std::size_t length = static_cast<unsigned char>(utf8.front()) < 0x80 ? 1 : DecodeUtf8(utf8, codePoint);
+    if (length == 0) {
+      out += utf8.front();  // no UTF-8 here: a code page 437 byte as it stands
+      length = 1;
+    } else if (length == 1) {
+      out += utf8.front();
+    } else {
+      out += Cp437Byte(codePoint);
+    }
+    utf8.remove_prefix(length);
   }
   return out;
 }

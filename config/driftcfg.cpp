@@ -17,7 +17,8 @@ constexpr char kUsage[] =
     "usage: driftcfg\n"
     "Asks for a node configuration file name, the node's drop-file path, the BBS name\n"
     "and the sysop's first and last name, and writes the file driftdoor reads.\n"
-    "Answers come from standard input: a terminal, or a script of one answer a line.\n";
+    "Answers come from standard input: a terminal, or a script of one answer a line.\n"
+    "driftcfg --version prints the version.\n";
 
 // Only async-signal-safe calls: reset the colours, then die of the same signal.
 void RestoreTerminalAndDie(int signalNumber) {
@@ -44,6 +45,10 @@ bool OutputIsScreen() {
 }  // namespace
 
 int RunDriftcfg(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "driftcfg " DRIFT_VERSION "\n";
+    return kExitDone;
+  }
   if (argc > 1) {
     bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
     (help ? std::cout : std::cerr) << kUsage;

@@ -99,13 +99,17 @@ NodeFile::~NodeFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void NodeFile::Fail(const char* operation, int error) const {
+void NodeFile::Fail(const char* operation, int error) const { Fail(operation, std::strerror(error)); }
+
+void NodeFile::Fail(const char* operation, const char* reason) const {
   std::string message = std::string("cannot ") + operation + " \"" + ShowableText(shownName_) + "\"";
   if (hostPath_ != shownName_) message += " (as " + ShowableText(hostPath_) + ")";
   message += ": ";
-  message += std::strerror(error);
+  message += reason;
   throw NodeFileError(message);
 }
+
+void NodeFile::FailNotRegular() const { Fail("create", "Not a regular file"); }
 
 void NodeFile::Create(std::string_view shownName, const std::string& hostPath) {
   Close();
@@ -115,11 +119,26 @@ void NodeFile::Create(std::string_view shownName, const std::string& hostPath) {
   fileLength_ = 0;
   // A NUL would end the name early and open another file than the one shown.
   if (hostPath.find('\0') != std::string::npos) Fail("create", EINVAL);
+  // Only a regular file is a node file. O_NONBLOCK keeps a FIFO from holding the open
+  // until some reader comes (without one it fails with ENXIO, as a socket does); O_TRUNC
+  // leaves FIFOs and devices alone, and fstat then refuses them before a byte is written.
   int fd;
   do {
-    fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail("create", errno);
+  if (fd < 0) {
+    int error = errno;
+    struct stat existing;
+    if (error == ENXIO && ::stat(hostPath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+      FailNotRegular();
+    Fail("create", error);
+  }
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    FailNotRegular();
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
 }
 

@@ -39,6 +39,7 @@ class NodeFile {
   ~NodeFile();
 
   /// Creates the file, or empties it if it exists; shownName is the answer as typed.
+  /// Anything but a regular file (a directory, FIFO, device or socket) is refused at once.
   /// Throws NodeFileError.
   void Create(std::string_view shownName, const std::string& hostPath);
   /// Writes the line and CR LF, all of it, before returning. Throws NodeFileError.
@@ -54,6 +55,8 @@ class NodeFile {
 
  private:
   [[noreturn]] void Fail(const char* operation, int error) const;
+  [[noreturn]] void Fail(const char* operation, const char* reason) const;
+  [[noreturn]] void FailNotRegular() const;
 
   int fd_ = -1;
   int linesWritten_ = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/gtuser_line.h"
 #include "dropfiles/text_rules.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
@@ -332,33 +333,6 @@ int32_t GtuserLevelOf(char letter) {
   return 63;
 }
 
-// The fields of the GTUSER.BBS line: field k lies between blank k and blank k+1.
-// Blank 7 is sought from the second character after blank 6, which steps over the
-// blank that pads a one-digit month. A line with fewer than nine blanks has its
-// missing fields empty; the last field found runs to the end of the line.
-struct GtuserFields {
-  std::string field[9];  // 1..8 used
-  int blanksFound = 0;
-};
-
-GtuserFields SplitGtuserLine(const std::string& text) {
-  size_t blank[10];
-  GtuserFields fields;
-  size_t from = 0;
-  for (int k = 1; k <= 9; ++k) {
-    if (k == 7) from = blank[6] + 2;
-    blank[k] = from < text.size() ? text.find(' ', from) : std::string::npos;
-    if (blank[k] == std::string::npos) break;
-    fields.blanksFound = k;
-    from = blank[k] + 1;
-  }
-  for (int k = 1; k <= 8 && k <= fields.blanksFound; ++k) {
-    size_t start = blank[k] + 1;
-    size_t end = k < fields.blanksFound ? blank[k + 1] : text.size();
-    fields.field[k] = TrimBlanks(std::string_view(text).substr(start, end - start));
-  }
-  return fields;
-}
 }  // namespace
 
 void ReadGtuserBbs() {

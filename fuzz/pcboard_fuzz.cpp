@@ -1,12 +1,7 @@
 // Fuzz target of the PCBoard readers and writers: any PCBOARD.SYS, users file, USERS.SYS
 // and PCBOARD.DAT must end in a run-time failure, the program's end, or records read and
-// written back without a byte outside them touched. Not part of the normal build:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. fuzz/pcboard_fuzz.cpp \
-//     dropfiles/{getsys_pcboard,putsys_pcboard,pcboard_records,check_drop_file,caller_record,text_rules}.cpp \
-//     framework/state.cpp screen/output_state.cpp \
-//     platform/{platform,failure,steps,fake_files,fake_platform,local_screen,ansi_interpreter}.cpp \
-//     -o build/pcboard_fuzz
-//   build/pcboard_fuzz -max_total_time=60
+// written back without a byte outside them touched. Built with -DDRIFT_FUZZ=ON (clang).
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -14,12 +9,8 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"
-#include "framework/state.h"
+#include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
-#include "platform/fake_files.h"
-#include "platform/fake_platform.h"
-#include "platform/local_screen.h"
-#include "platform/platform.h"
 
 namespace {
 constexpr const char* kPcboardSys = "C:\\PCB\\PCBOARD.SYS";
@@ -32,24 +23,12 @@ std::string ValidPcboardDat() {
   for (int line = 1; line <= 119; ++line) text += (line == 29 ? std::string(kUsersFile) : "X") + "\r\n";
   return text;
 }
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
-  FakeClock clock;
-  FakeSerialLine line(clock);
-  FakeKeyboard keyboard(clock);
-  FakeSystem system;
-  FakeWaiter waiter(clock, line, keyboard);
-  FakeFiles files;
-  LocalScreen screen;
-  Platform platform{&clock, &files, &line, &screen, &keyboard, &system, &waiter};
-  InstallPlatform(platform);
-  ResetAllState();
+  FuzzPlatform platform;
+  FakeFiles& files = platform.files;
 
   bool kindTwo = input.ConsumeBool();
   files.Put(kPcboardDat, input.ConsumeBool() ? input.ConsumeRandomLengthString(4000) : ValidPcboardDat());

@@ -1,5 +1,6 @@
 #include "platform/fake_files.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/failure.h"
@@ -7,13 +8,17 @@
 namespace {
 class StringTextInput : public TextInput {
  public:
-  explicit StringTextInput(std::string content) : content_(std::move(content)) {}
+  explicit StringTextInput(std::string content) : content_(std::move(content)) {
+    byteOrderMark_ = content_.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (byteOrderMark_) at_ = 3;
+  }
   bool AtEnd() override { return at_ >= content_.size(); }
+  bool HadByteOrderMark() const override { return byteOrderMark_; }
   std::string ReadLine() override {
     if (AtEnd()) throw RuntimeFailure(kErrorInputPastEnd, "read", "", "input past end");
     size_t end = content_.find_first_of("\r\n", at_);
     if (end == std::string::npos) end = content_.size();
-    std::string line = content_.substr(at_, end - at_);
+    std::string line = content_.substr(at_, std::min(end - at_, kMaxLineLength));
     at_ = end;
     if (at_ < content_.size() && content_[at_] == '\r') ++at_;
     else if (at_ < content_.size()) { ++at_; return line; }  // LF alone
@@ -24,6 +29,7 @@ class StringTextInput : public TextInput {
  private:
   std::string content_;
   size_t at_ = 0;
+  bool byteOrderMark_ = false;
 };
 }  // namespace
 

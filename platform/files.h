@@ -6,18 +6,28 @@
 // is a RuntimeFailure with the door's error number (53, 62, 61, 76, 70, 57, 64, 75).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-/// Lines of a text file; CR LF, LF and CR alone each end a line.
+/// Lines of a text file; CR LF, LF and CR alone each end a line. A UTF-8 byte-order
+/// mark before the first line is skipped (some editors and BBS packages write one).
 class TextInput {
  public:
+  /// The most of one line a reader keeps; the rest of a longer line is skipped, so an
+  /// outside file of any size costs a bounded amount of memory.
+  static constexpr size_t kMaxLineLength = 8192;
+
   virtual ~TextInput() = default;
   virtual bool AtEnd() = 0;
-  /// The next line without its line end; throws 62 (Input Past End) at the end.
+  /// The next line without its line end, cut to kMaxLineLength bytes; throws 62 (Input
+  /// Past End) at the end.
   virtual std::string ReadLine() = 0;
+  /// Whether the file began with a byte-order mark, so a writer replacing the file can
+  /// keep it.
+  virtual bool HadByteOrderMark() const = 0;
 };
 
 class Files {

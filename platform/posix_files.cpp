@@ -118,24 +118,32 @@ void RequireRegular(int fd, const char* operation, const std::string& path) {
     Fail(kErrorPathFileAccess, operation, path, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class PosixTextInput : public TextInput {
  public:
-  PosixTextInput(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  PosixTextInput(int fd, std::string path, bool byteOrderMark)
+      : fd_(fd), path_(std::move(path)), byteOrderMark_(byteOrderMark) {}
   ~PosixTextInput() override { close(fd_); }
 
   bool AtEnd() override { return at_ >= buffer_.size() && !Fill(); }
+  bool HadByteOrderMark() const override { return byteOrderMark_; }
 
   std::string ReadLine() override {
     if (AtEnd()) Fail(kErrorInputPastEnd, "read", path_, "input past end");
     std::string line;
+    auto keep = [&](size_t from, size_t count) {
+      size_t room = kMaxLineLength - line.size();
+      line.append(buffer_, from, std::min(count, room));
+    };
     while (at_ < buffer_.size() || Fill()) {
       size_t end = buffer_.find_first_of("\r\n", at_);
       if (end == std::string::npos) {
-        line.append(buffer_, at_, std::string::npos);
+        keep(at_, buffer_.size() - at_);
         at_ = buffer_.size();
         continue;
       }
-      line.append(buffer_, at_, end - at_);
+      keep(at_, end - at_);
       at_ = end + 1;
       // CR LF is one line end, even when the LF starts the next chunk.
       if (buffer_[end] == '\r' && (at_ < buffer_.size() || Fill()) && buffer_[at_] == '\n') ++at_;
@@ -166,10 +174,23 @@ class PosixTextInput : public TextInput {
 
   int fd_;
   std::string path_;
+  bool byteOrderMark_;
   std::string buffer_;
   size_t at_ = 0;
   bool eof_ = false;
 };
+
+// Whether the file starts with a byte-order mark; if so the descriptor is moved past it.
+bool SkipByteOrderMark(int fd, const std::string& path) {
+  char head[3];
+  ssize_t got;
+  do got = pread(fd, head, sizeof head, 0);
+  while (got < 0 && errno == EINTR);
+  if (got < 0) FailErrno(errno, "open", path);
+  if (std::string_view(head, static_cast<size_t>(got)) != kByteOrderMark) return false;
+  if (lseek(fd, 3, SEEK_SET) < 0) FailErrno(errno, "open", path);
+  return true;
+}
 
 // Removes the temporary file when the replacement fails at any step.
 class RemoveUnlessKept {
@@ -274,7 +295,8 @@ std::unique_ptr<TextInput> PosixFiles::OpenInput(std::string_view dosPath) {
   Resolved name = ResolveDetailed(dosPath, "open");
   FdGuard fd(OpenExisting(name, kReadFlags, "open"));
   RequireRegular(fd.get(), "open", name.host);
-  return std::make_unique<PosixTextInput>(fd.release(), name.host);
+  bool byteOrderMark = SkipByteOrderMark(fd.get(), name.host);
+  return std::make_unique<PosixTextInput>(fd.release(), name.host, byteOrderMark);
 }
 
 bool PosixFiles::CanOpenForReading(std::string_view dosPath) {

@@ -66,6 +66,9 @@ TEST_F(ConfigMainTest, AnswerScriptsLeaveTheirFiles) {
        "  node1.cfg  \nc:\\pcb\\%PCBNODE%\\door.sys\n  Harbor  Light  \n\t Milo \n\"  Tremaine  \"\nn\n",
        {{"node1.cfg", "c:\\pcb\\%PCBNODE%\\door.sys\r\nHarbor  Light\r\nMilo\r\n  Tremaine  \r\n"}}, kExitDone, ""},
       {"empty answers are empty lines", "A.CFG\n\n\n\n\nn\n", {{"A.CFG", "\r\n\r\n\r\n\r\n"}}, kExitDone, ""},
+      {"texts stored in code page 437, paths as typed",
+       "caf\u00e9.cfg\n/bbs/caf\u00e9/DOOR.SYS\nCaf\u00e9 \u20ac BBS\nJos\u00e9\n\"N\u00fa\u00f1ez, Jr\"\nn\n",
+       {{"caf\u00e9.cfg", "/bbs/caf\u00e9/DOOR.SYS\r\nCaf\x82 ? BBS\r\nJos\x82\r\nN\xA3\xA4" "ez, Jr\r\n"}}, kExitDone, ""},
       {"a comma is asked again, quoted it is kept",
        "A.CFG\nDOOR.SYS\nMilo, Inc\n\"Milo, Inc\"\nM\nT\nn\n",
        {{"A.CFG", "DOOR.SYS\r\nMilo, Inc\r\nM\r\nT\r\n"}}, kExitDone, ""},
@@ -109,6 +112,15 @@ TEST_F(ConfigMainTest, NamesMatchExistingFilesAndDirectoriesInAnyCase) {
   EXPECT_EQ(kExitDone, Run("DOORS\\DRIFT\\DRIFT10.CFG\nGTUSER.BBS\nB\nF\nL\nN\n"));
   EXPECT_EQ((FileMap{{"Doors/Drift/drift10.cfg", "GTUSER.BBS\r\nB\r\nF\r\nL\r\n"}}), Files());
   EXPECT_NE(std::string::npos, out_.str().find("Saving Your Configuration File as DOORS\\DRIFT\\DRIFT10.CFG\n"));
+}
+
+// What the sysop typed is echoed as it was stored: code page 437 shown as UTF-8.
+TEST_F(ConfigMainTest, EchoShowsTextsAsStored) {
+  EXPECT_EQ(kExitDone, Run("\n\u00c9T\u00c9.DAT\nCaf\u00e9 \u20ac BBS\nJos\u00e9\nL\nn\n"));
+  std::string out = out_.str();
+  EXPECT_NE(std::string::npos, out.find("ENTER DATA FILE TYPE FOR THIS NODE ? \u00c9T\u00c9.DAT\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("ENTER YOUR BBS NAME ? Caf\u00e9 ? BBS\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("ENTER THE SYSOP'S FIRST NAME ? Jos\u00e9\n")) << out;
 }
 
 // The whole plain transcript: every text of the screens, in order, with the answers.

@@ -1,11 +1,15 @@
 #include "config/node_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -94,11 +98,26 @@ TEST_F(NodeFileTest, WritesCrLfLinesAndEmptiesAnExistingFile) {
 
 TEST_F(NodeFileTest, ReportsFilesThatCannotBeCreatedOrWritten) {
   fs::create_directories(root_ + "/dir");
+  ASSERT_EQ(0, mkfifo((root_ + "/fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkfifo((root_ + "/read fifo").c_str(), 0600));
+  int reader = open((root_ + "/read fifo").c_str(), O_RDONLY | O_NONBLOCK);  // the open would succeed
+  ASSERT_GE(reader, 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = root_ + "/sock";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
   struct Case { std::string shown, host; const char* message; };
   const Case kCases[] = {
       {"C:\\NOWHERE\\DRIFT10.CFG", root_ + "/NOWHERE/DRIFT10.CFG",
        "cannot create \"C:\\NOWHERE\\DRIFT10.CFG\" (as "},
       {"dir", root_ + "/dir", "Is a directory"},
+      {"fifo", root_ + "/fifo", ": Not a regular file"},
+      {"read fifo", root_ + "/read fifo", ": Not a regular file"},
+      {"sock", socketPath, ": Not a regular file"},
+      {"/dev/full", "/dev/full", "cannot create \"/dev/full\": Not a regular file"},
       {std::string(300, 'X'), root_ + "/" + std::string(300, 'X'), "File name too long"},
       {std::string("A\0B", 3), root_ + "/" + std::string("A\0B", 3), "cannot create \"A?B\" (as "},
   };
@@ -112,14 +131,11 @@ TEST_F(NodeFileTest, ReportsFilesThatCannotBeCreatedOrWritten) {
     }
   }
   EXPECT_FALSE(fs::exists(root_ + "/A"));
-  NodeFile full;
-  full.Create("/dev/full", "/dev/full");
-  try {
-    full.WriteLine("SFDOORS.DAT");
-    ADD_FAILURE() << "wrote to /dev/full";
-  } catch (const NodeFileError& failure) {
-    EXPECT_STREQ("cannot write \"/dev/full\": No space left on device", failure.what());
-  }
+  char byte;
+  EXPECT_EQ(0, read(reader, &byte, 1));  // nothing reached the FIFO's reader
+  close(reader);
+  close(listener);
+  EXPECT_TRUE(fs::is_fifo(root_ + "/fifo"));
 }
 
 // A disk that fills in the middle of a line: the file keeps the whole lines before it.
@@ -137,8 +153,9 @@ TEST_F(NodeFileTest, FullDiskLeavesOnlyWholeLines) {
     file.WriteLine("12345678");
     try {
       file.WriteLine("12345678");
-    } catch (const NodeFileError&) {
-      _exit(file.LinesWritten() == 2 ? 0 : 2);
+    } catch (const NodeFileError& failure) {
+      bool named = std::string(failure.what()) == "cannot write \"NODE.CFG\" (as " + path + "): File too large";
+      _exit(file.LinesWritten() == 2 && named ? 0 : 2);
     }
     _exit(1);
   }

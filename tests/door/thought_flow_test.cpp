@@ -16,7 +16,10 @@ class ThoughtFlowTest : public SessionTest {
 struct AnswerCase {
   const char* key;
   bool takesThought;
+  const char* name;  // of the test case
 };
+// What gtest and ctest show of a case, the same on every run.
+void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
 
 class AnswerTest : public ThoughtFlowTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -35,10 +38,11 @@ TEST_P(AnswerTest, DecidesWhetherToTakeAThought) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest,
-                         ::testing::Values(AnswerCase{"Y", true}, AnswerCase{"y", true},
-                                           AnswerCase{"N", false}, AnswerCase{"n", false},
-                                           AnswerCase{"\r", false}, AnswerCase{"x", true},
-                                           AnswerCase{"5", true}));
+                         ::testing::Values(AnswerCase{"Y", true, "UpperY"}, AnswerCase{"y", true, "LowerY"},
+                                           AnswerCase{"N", false, "UpperN"}, AnswerCase{"n", false, "LowerN"},
+                                           AnswerCase{"\r", false, "Enter"}, AnswerCase{"x", true, "Letter"},
+                                           AnswerCase{"5", true, "Digit"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ThoughtFlowTest, TimeoutsTakeAThoughtOfMinusOnes) {
   EXPECT_EQ(0, RunDoor("LOCAL"));

@@ -118,8 +118,10 @@ TEST_F(GtuserBbsTest, HugeLineAndMissingFile) {
                         std::string(100 * 1024, '9') + " 45 10:21");
   Caller.DropFilePath = kPath;
   ReadGtuserBbs();
-  EXPECT_EQ(100u * 1024, Caller.UserFirstName.size());
-  EXPECT_EQ(35, Caller.TimeLeftAtStart);
+  // The reader keeps the first kMaxLineLength bytes of a line: the fields past them are gone.
+  EXPECT_EQ(TextInput::kMaxLineLength - 2, Caller.UserFirstName.size());
+  EXPECT_EQ("", Caller.UserLastName);
+  EXPECT_EQ(0, Caller.TimeLeftAtStart);
   ResetAllState();
   ExpectMissingFileFails(ReadGtuserBbs, "C:\\GT\\NODE2\\GTUSER.BBS", 45);
 }

@@ -100,7 +100,7 @@ TEST_F(LineTableTest, EmptyFileAndHugeLine) {
   EXPECT_EQ(0, ReadLineTable("EMPTY.TXT", 5).LinesRead());
   files_.Put("HUGE.TXT", std::string(100 * 1024, 'x') + "\nnext");
   LineTable table = ReadLineTable("HUGE.TXT", 5);
-  EXPECT_EQ(100u * 1024, table[1].size());
+  EXPECT_EQ(std::string(TextInput::kMaxLineLength, 'x'), table[1]);
   EXPECT_EQ("next", table[2]);
 }
 

@@ -25,7 +25,9 @@ void ExpectWrittenBack(const std::vector<std::string>& expected, const std::vect
                        size_t timeLine, int startLeft, int startMinute, const std::string& prefix = "") {
   ASSERT_EQ(expected.size(), written.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    if (i != timeLine) EXPECT_EQ(expected[i], written[i]) << "line " << i + 1;
+    if (i != timeLine) {
+      EXPECT_EQ(expected[i], written[i]) << "line " << i + 1;
+    }
   }
   int elapsed = (MinutesNow() - startMinute + 1440) % 1440;
   const std::string& time = written[timeLine];

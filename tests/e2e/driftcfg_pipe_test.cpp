@@ -2,10 +2,13 @@
 // it leaves, its messages and exit statuses.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,8 +42,9 @@ class DriftcfgPipeTest : public testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   // Runs driftcfg in work/ with the script on its standard input.
+  // limitFileSize: no file may grow past 4 KiB (a full disk, on a regular file).
   Result Run(const std::string& script, std::vector<std::string> arguments = {},
-             std::vector<std::string> environment = {}) {
+             std::vector<std::string> environment = {}, bool limitFileSize = false) {
     int input[2];
     EXPECT_EQ(0, pipe(input));
     pid_t child = fork();
@@ -53,6 +57,11 @@ class DriftcfgPipeTest : public testing::Test {
       dup2(out, 1);
       dup2(err, 2);
       if (chdir((root_ / "work").c_str()) != 0) _exit(120);
+      if (limitFileSize) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
       for (std::string& variable : environment) putenv(variable.data());
       std::vector<char*> argv = {const_cast<char*>(DRIFTCFG_PATH)};
       for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -106,30 +115,56 @@ TEST_F(DriftcfgPipeTest, DosNamesReachMappedDrivesAndExistingNamesInAnyCase) {
 }
 
 TEST_F(DriftcfgPipeTest, FailuresNameTheFileAndTheReason) {
+  ASSERT_EQ(0, mkfifo((root_ / "work/NODE1.CFG").c_str(), 0600));
   struct Case {
     const char* name;
     std::string script;
     std::vector<std::string> arguments;
     int status;
     const char* err;
+    bool limitFileSize = false;
   };
   const Case kCases[] = {
-      {"full disk", "/dev/full\nSFDOORS.DAT\n", {}, 1,
-       "driftcfg: cannot write \"/dev/full\": No space left on device\n"},
+      {"full disk", "full.cfg\n" + std::string(5000, 'X') + "\n", {}, 1,
+       "driftcfg: cannot write \"full.cfg\": File too large\n", true},
       {"missing directory", "nodes\\node1.cfg\n", {}, 1,
        "driftcfg: cannot create \"nodes\\node1.cfg\" (as nodes/node1.cfg): No such file or directory\n"},
+      // Refused at once, as a directory is; never waiting in open for a reader.
+      {"a FIFO", "node1.cfg\nSFDOORS.DAT\n", {}, 1,
+       "driftcfg: cannot create \"node1.cfg\" (as NODE1.CFG): Not a regular file\n"},
+      {"a device", "/dev/full\nSFDOORS.DAT\n", {}, 1, "driftcfg: cannot create \"/dev/full\": Not a regular file\n"},
+      {"a directory", ".\n", {}, 1, "driftcfg: cannot create \".\": Is a directory\n"},
       {"input ends inside a node", "A.CFG\nSFDOORS.DAT\n", {}, 3,
        "driftcfg: input ended before \"A.CFG\" was complete: 1 of 4 lines written\n"},
       {"an argument", "", {"DRIFT10.CFG"}, 2, "usage: driftcfg\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Result result = Run(c.script, c.arguments);
+    Result result = Run(c.script, c.arguments, {}, c.limitFileSize);
     EXPECT_EQ(c.status, result.status);
     EXPECT_EQ(0u, result.err.find(c.err)) << result.err;
   }
   EXPECT_EQ("SFDOORS.DAT\r\n", ReadFile(root_ / "work/A.CFG"));
+  EXPECT_EQ("", ReadFile(root_ / "work/full.cfg"));
+  EXPECT_TRUE(fs::is_fifo(root_ / "work/NODE1.CFG"));
   EXPECT_FALSE(fs::exists(root_ / "work/DRIFT10.CFG"));
+}
+
+// A UTF-8 script: the texts stored in code page 437 and echoed back as UTF-8.
+TEST_F(DriftcfgPipeTest, Utf8AnswersAreStoredInCodePage437) {
+  Result result = Run("\nSFDOORS.DAT\nCaf\u00e9 \u2592 BBS\nJos\u00e9\nN\u00fa\u00f1ez \u20ac\nN\n");
+  EXPECT_EQ(0, result.status) << result.err;
+  EXPECT_EQ("SFDOORS.DAT\r\nCaf\x82 \xB1 BBS\r\nJos\x82\r\nN\xA3\xA4" "ez ?\r\n", ReadFile(root_ / "work/DRIFT10.CFG"));
+  EXPECT_NE(std::string::npos, result.out.find("ENTER YOUR BBS NAME ? Caf\u00e9 \u2592 BBS\n")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("ENTER THE SYSOP'S LAST NAME ? N\u00fa\u00f1ez ?\n")) << result.out;
+}
+
+TEST_F(DriftcfgPipeTest, VersionTouchesNoFile) {
+  Result result = Run("DRIFT10.CFG\nSFDOORS.DAT\nB\nF\nL\nN\n", {"--version"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("driftcfg " DRIFT_VERSION "\n", result.out);
+  EXPECT_EQ("", result.err);
+  EXPECT_TRUE(fs::is_empty(root_ / "work"));
 }
 
 }  // namespace

@@ -66,4 +66,28 @@ TEST_F(DriftcfgTmuxTest, ScreensShowInAnEightyByTwentyFivePane) {
   EXPECT_EQ("SFDOORS.DAT\r\nHarbor Light\r\nMilo\r\nTremaine\r\n", node_.Read("work/DRIFT10.CFG"));
 }
 
+// A sysop on a UTF-8 terminal: what is typed is stored in code page 437, the character
+// erased by Backspace whole, and a character code page 437 lacks as "?".
+TEST_F(DriftcfgTmuxTest, Utf8TypingIsStoredInCodePage437) {
+  std::string command = ShellQuoted(DRIFTCFG_PATH) + "; exec cat > /dev/null";
+  ASSERT_TRUE(tmux_->NewSession("cfg", node_.Path() / "work", command));
+  ASSERT_TRUE(WaitForText("Enter data file name"));
+  Answer("");
+  ASSERT_TRUE(WaitForText("ENTER DATA FILE TYPE"));
+  Answer("DOOR.SYS");
+  ASSERT_TRUE(WaitForText("ENTER YOUR BBS NAME"));
+  tmux_->Type("cfg", "Caf\u00e9\u00e9");
+  ASSERT_TRUE(WaitForText("Caf\u00e9\u00e9"));
+  tmux_->Press("cfg", "BSpace");
+  Answer(" \u2593 BBS \u20ac");
+  ASSERT_TRUE(WaitForText("FIRST NAME"));
+  Answer("Jos\u00e9");
+  ASSERT_TRUE(WaitForText("LAST NAME"));
+  Answer("N\u00fa\u00f1ez");
+  ASSERT_TRUE(WaitForText("(For more information see DRIFT.DOC)"));
+  Answer("n");
+  ASSERT_TRUE(WaitForText("Thank Your For Using"));
+  EXPECT_EQ("DOOR.SYS\r\nCaf\x82 \xB2 BBS ?\r\nJos\x82\r\nN\xA3\xA4" "ez\r\n", node_.Read("work/DRIFT10.CFG"));
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/failure.h"
+#include "platform/fake_files.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -136,29 +137,43 @@ TEST_F(PosixFilesTest, ResolvesDosPathsComponentByComponent) {
   EXPECT_EQ(root / "bbs/Node1/door.sys", relativeDrive.Resolve("E:\\node1\\door.sys"));
 }
 
-TEST_F(PosixFilesTest, TextLinesEndWithCrLfLfOrCrAlone) {
+TEST_F(PosixFilesTest, TextLinesEndWithCrLfLfOrCrAloneInBothReaders) {
   struct Case {
     const char* name;
     std::string content;
     std::vector<std::string> lines;
+    bool byteOrderMark = false;
   };
   const std::string longLine(65535, 'x');  // its CR LF straddles the reader's chunks
+  const size_t cap = TextInput::kMaxLineLength;
+  const std::string huge = std::string(cap, 'h') + std::string(3 * 65536, 'z');
+  const std::string bom = "\xEF\xBB\xBF";
   const Case cases[] = {
       {"crlf", "a\r\nb\r\n", {"a", "b"}},
       {"lf, no end on the last line", "a\nb", {"a", "b"}},
       {"cr alone", "a\rb\r", {"a", "b"}},
       {"empty lines", "a\r\n\r\nb\n\rc", {"a", "", "b", "", "c"}},
       {"empty file", "", {}},
-      {"chunk boundary", longLine + "\r\ny", {longLine, "y"}},
+      {"chunk boundary", longLine + "\r\ny", {std::string(cap, 'x'), "y"}},
+      {"line at the cap", std::string(cap, 'c') + "\r\nnext", {std::string(cap, 'c'), "next"}},
+      {"longer line cut, still one line", huge + "\r\nnext\r\n", {std::string(cap, 'h'), "next"}},
+      {"longer last line without end", "a\n" + huge, {"a", std::string(cap, 'h')}},
+      {"byte-order mark skipped", bom + "COM1:\r\n2400\r\n", {"COM1:", "2400"}, true},
+      {"mark alone", bom, {}, true},
+      {"mark only at the start", "a\r\n" + bom + "b", {"a", bom + "b"}},
+      {"part of a mark stays", "\xEF\xBBx\r\n", {"\xEF\xBBx"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Write(root / "LINES.TXT", c.content);
-    auto input = files.OpenInput("lines.txt");
-    std::vector<std::string> lines;
-    while (!input->AtEnd()) lines.push_back(input->ReadLine());
-    EXPECT_EQ(c.lines, lines);
-    EXPECT_EQ(kErrorInputPastEnd, ErrorOf([&] { input->ReadLine(); }));
+    std::unique_ptr<TextInput> readers[] = {files.OpenInput("lines.txt"), MakeStringTextInput(c.content)};
+    for (auto& input : readers) {
+      std::vector<std::string> lines;
+      while (!input->AtEnd()) lines.push_back(input->ReadLine());
+      EXPECT_EQ(c.lines, lines);
+      EXPECT_EQ(c.byteOrderMark, input->HadByteOrderMark());
+      EXPECT_EQ(kErrorInputPastEnd, ErrorOf([&] { input->ReadLine(); }));
+    }
   }
 }
 

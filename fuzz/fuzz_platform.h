@@ -1,0 +1,28 @@
+// The fake platform installed for one fuzz input, every program-wide state reset.
+#pragma once
+
+#include "framework/state.h"
+#include "platform/fake_files.h"
+#include "platform/fake_platform.h"
+#include "platform/local_screen.h"
+#include "platform/platform.h"
+
+struct FuzzPlatform {
+  FuzzPlatform() {
+    InstallFakePlatform(clock, files, line, screen, keyboard, system, waiter);
+    ResetAllState();
+  }
+  ~FuzzPlatform() { InstallPlatform(Platform{}); }
+  FakeClock clock;
+  FakeSerialLine line{clock};
+  FakeKeyboard keyboard{clock};
+  FakeSystem system;
+  FakeWaiter waiter{clock, line, keyboard};
+  FakeFiles files;
+  LocalScreen screen;
+};
+
+/// A broken property: libFuzzer saves the input that broke it.
+inline void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
