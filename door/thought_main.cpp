@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/text_rules.h"
 #include "framework/input.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
@@ -42,6 +43,16 @@ void Show(const std::string& text, int16_t fg, int16_t bg, int16_t row, int16_t 
 struct StoredThought {
   std::string Author, Line1, Line2;
 };
+
+// Names come from drop files, which whoever registered on the BBS filled in, and DRIFT.DAT
+// may predate this rule or be edited by hand: control characters in either would reach
+// the caller's terminal as commands (retitling, clearing, ...), so they are dropped on
+// the way into DRIFT.DAT and on the way to the caller.
+StoredThought WithoutControls(StoredThought thought) {
+  for (std::string* text : {&thought.Author, &thought.Line1, &thought.Line2})
+    *text = WithoutControlCharacters(*text);
+  return thought;
+}
 
 StoredThought ReadThought() {
   auto in = Pf().files->OpenInput("Drift.dat");
@@ -82,7 +93,7 @@ void EntryBox(const char* middle) {
 
 void TakeThought() {
   ClearLocalTextArea();
-  std::string content = Caller.UserFullName + "\r\n";
+  std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
   GetInput(40, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
   content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
@@ -124,7 +135,7 @@ void RunThoughtFlow() {
     ClearScreen(0);
     EndSession("Y");
   }
-  StoredThought thought = ReadThought();
+  StoredThought thought = WithoutControls(ReadThought());
   ClearScreen(0);
   PaintThoughtScreen(thought);
   GetInput(1, 75, 6, 0, 1, "", 1, 0, 0, 0, 0);

@@ -45,7 +45,7 @@ void ReadDoorSys() {
   LocationMarker marker(kLocationDoorSys);
   Caller.DropFileKind = 3;
   CheckDropFileExists(Caller.DropFilePath, kLocationDoorSys);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 52);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 52, LineTrim::kBoth, &Caller.DropExtras);
   Caller.DoorSysLastFilledLine = 0;
   for (int n = 1; n <= line.LinesRead(); ++n)
     if (!line[n].empty()) Caller.DoorSysLastFilledLine = static_cast<int16_t>(n);
@@ -114,7 +114,7 @@ void ReadUserinfoDat() {
   LocationMarker marker(kLocationUserinfoDat);
   Caller.DropFileKind = 8;
   CheckDropFileExists(Caller.DropFilePath, kLocationUserinfoDat);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 19);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 19, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserFullName = line[1];
   Caller.ConnectSpeed = line[2];
@@ -148,7 +148,7 @@ void ReadDorinfo() {
   LocationMarker marker(kLocationDorinfo);
   Caller.DropFileKind = 6;
   CheckDropFileExists(Caller.DropFilePath, kLocationDorinfo);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 13);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 13, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.DropBbsName = line[1];
   Caller.DorSysopFirst = line[2];
@@ -187,7 +187,7 @@ void ReadCallinfoBbs() {
   LocationMarker marker(kLocationCallinfoBbs);
   Caller.DropFileKind = 4;
   CheckDropFileExists(Caller.DropFilePath, kLocationCallinfoBbs);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 36);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 36, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserFullName = line[1];
   Caller.ConnectSpeed = CallinfoSpeedOfCode(line[2]);
@@ -281,7 +281,7 @@ void ReadSfdoorsDat() {
   SetLogonTimeFromClock();  // line 15 replaces the text, not the minutes
   Caller.TimesOn = 1;
   CheckDropFileExists(Caller.DropFilePath, kLocationSfdoorsDat);
-  LineTable line = ReadLineTable(Caller.DropFilePath, 33);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 33, LineTrim::kBoth, &Caller.DropExtras);
 
   Caller.UserRecordNumber = Int16Of(line[1]);
   Caller.UserFullName = line[2];
@@ -382,7 +382,7 @@ void ReadTribbsSys() {
   Caller.DropFileKind = 10;
   CheckDropFileExists(Caller.DropFilePath, kLocationTribbsSys);
   // Taken as read: the writer puts every kept line back with its blanks.
-  LineTable line = ReadLineTable(Caller.DropFilePath, 18, LineTrim::kNone);
+  LineTable line = ReadLineTable(Caller.DropFilePath, 18, LineTrim::kNone, &Caller.DropExtras);
 
   Caller.UserRecordNumber = Int16Of(line[1]);
   Caller.UserFullName = line[2];

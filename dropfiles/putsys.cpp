@@ -1,5 +1,6 @@
 // Writers of the text drop files: the caller record back into DropFilePath, line by
 // line in the family's order, replacing the file whole (a failure leaves the old one).
+// What the reader kept beyond the family's lines (DropExtras) goes back with them.
 // They write TimeLeftMinutes and MinutesUsed as the framework last recomputed them.
 // CHAIN.TXT and GTUSER.BBS have no writer: the BBS finds them as it wrote them.
 #include "dropfiles/putsys.h"
@@ -57,10 +58,14 @@ void WriteDoorSys() {
   out.Number(c.DownloadKLimit);
   out.Line(c.BirthDate);
   // The short forms end after line 32 or 33 when a path is empty. A file that has text
-  // after the empty path goes on to line 52: ending it there would drop what the BBS wrote.
-  if (c.MainDirPath.empty() && c.DoorSysLastFilledLine <= 33) return out.ReplaceFile(c.DropFilePath);
+  // after the empty path, or lines past 52, goes on to line 52: ending it there would
+  // drop what the BBS wrote.
+  bool shortForm = c.DropExtras.lines.empty();
+  if (shortForm && c.MainDirPath.empty() && c.DoorSysLastFilledLine <= 33)
+    return out.ReplaceFile(c.DropFilePath, c.DropExtras);
   out.Line(c.MainDirPath);
-  if (c.GeneralDirPath.empty() && c.DoorSysLastFilledLine <= 34) return out.ReplaceFile(c.DropFilePath);
+  if (shortForm && c.GeneralDirPath.empty() && c.DoorSysLastFilledLine <= 34)
+    return out.ReplaceFile(c.DropFilePath, c.DropExtras);
   out.Line(c.GeneralDirPath);
   out.Line(c.SysopNameText);
   out.Line(c.AliasName);
@@ -80,7 +85,7 @@ void WriteDoorSys() {
   out.Line(c.UserComment);
   out.Number(c.DoorsOpened);
   out.Number(c.MsgsLeft);
-  out.ReplaceFile(c.DropFilePath);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
 
 void WriteUserinfoDat() {
@@ -106,7 +111,7 @@ void WriteUserinfoDat() {
   out.Number(c.UserinfoLine17);
   out.Number(c.UserinfoLine18);
   out.Line(TrimBlanks(c.UserinfoLine19));
-  out.ReplaceFile(c.DropFilePath);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
 
 void WriteDorinfo() {
@@ -125,8 +130,8 @@ void WriteDorinfo() {
   out.Line(c.GraphicsText);
   out.Line(SignPlaceNumber(c.SecurityLevel));
   out.Line(SignPlaceNumber(c.TimeLeftMinutes));
-  if (!c.DropLastLine.empty()) out.Line(c.DropLastLine);
-  out.ReplaceFile(c.DropFilePath);
+  if (!c.DropLastLine.empty() || !c.DropExtras.lines.empty()) out.Line(c.DropLastLine);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
 
 void WriteCallinfoBbs() {
@@ -169,7 +174,7 @@ void WriteCallinfoBbs() {
   out.Line(c.CallinfoLine34);
   out.Number(c.NodeNumber);
   out.Line(c.CallinfoLine36);
-  out.ReplaceFile(c.DropFilePath);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
 
 void WriteSfdoorsDat() {
@@ -208,8 +213,8 @@ void WriteSfdoorsDat() {
   out.Number(c.DownloadK);
   out.Line(c.HomePhone);
   out.Line(c.CityState);
-  if (!c.DropLastLine.empty()) out.Line(c.DropLastLine);
-  out.ReplaceFile(c.DropFilePath);
+  if (!c.DropLastLine.empty() || !c.DropExtras.lines.empty()) out.Line(c.DropLastLine);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
 
 void WriteTribbsSys() {
@@ -234,5 +239,5 @@ void WriteTribbsSys() {
   out.YesNo(c.ErrorCorrected == -1);
   out.Line(c.DropBbsName);
   out.Line(c.SysopName);
-  out.ReplaceFile(c.DropFilePath);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }

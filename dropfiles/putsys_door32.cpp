@@ -1,5 +1,5 @@
 // Writer of DOOR32.SYS: the eleven lines as read, with the level and the minutes left
-// of now.
+// of now, and what the reader kept beyond them.
 #include "dropfiles/caller_record.h"
 #include "dropfiles/putsys.h"
 #include "dropfiles/text_rules.h"
@@ -23,5 +23,5 @@ void WriteDoor32Sys() {
       out.Line(c.Door32Lines[static_cast<size_t>(n - 1)]);
     }
   }
-  out.ReplaceFile(c.DropFilePath);
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }

@@ -8,8 +8,20 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+/// What a text drop file holds beyond its family's table, kept by the reader so that a
+/// writer replacing the file whole puts it back: the UTF-8 byte-order mark before line 1,
+/// and the lines after the last line the family knows, as read (untrimmed) and in order.
+struct DropFileExtras {
+  bool byteOrderMark = false;
+  std::vector<std::string> lines;
+};
 
 struct TextFamilyFields {
+  // Every family with a writer.
+  DropFileExtras DropExtras;
+
   // Shared by several families.
   std::string ComPortText;   // "COM1": DOOR.SYS 1, DORINFOx.DEF 4, CALLINFO.BBS 29
   std::string NetworkText;   // DOOR.SYS 40, DORINFOx.DEF 6

@@ -20,15 +20,25 @@ const std::string& LineTable::operator[](int number) const {
   return lines_[static_cast<size_t>(number - 1)];
 }
 
-LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim) {
+static_assert(kMaxExtraLines * TextInput::kMaxLineLength <= 2 * 1024 * 1024,
+              "the lines a reader keeps for its writer stay within 2 MB");
+
+LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim, DropFileExtras* extras) {
   std::vector<std::string> lines;
+  DropFileExtras kept;
   {
     std::unique_ptr<TextInput> input = Pf().files->OpenInput(path);
     while (static_cast<int>(lines.size()) < maxCount && !input->AtEnd()) {
       std::string line = input->ReadLine();
       lines.push_back(trim == LineTrim::kBoth ? TrimBlanks(line) : std::move(line));
     }
+    if (extras != nullptr) {
+      while (static_cast<int>(kept.lines.size()) < kMaxExtraLines && !input->AtEnd())
+        kept.lines.push_back(input->ReadLine());
+      kept.byteOrderMark = input->HadByteOrderMark();
+    }
   }  // closed here, before any field is taken
+  if (extras != nullptr) *extras = std::move(kept);
   return LineTable(std::move(lines), maxCount);
 }
 
@@ -84,6 +94,16 @@ int32_t ClampToInt32(int64_t value) {
 
 int16_t Int16Of(std::string_view text) { return ClampToInt16(LeadingNumber(text)); }
 int32_t Int32Of(std::string_view text) { return ClampToInt32(LeadingNumber(text)); }
+
+std::string WithoutControlCharacters(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte != 127) kept += c;
+  }
+  return kept;
+}
 
 bool IsY(std::string_view line) { return line == "Y"; }
 
@@ -156,4 +176,11 @@ void DropFileWriter::Number(int64_t value) { Line(NumberText(value)); }
 
 void DropFileWriter::YesNo(bool on) { Line(on ? "Y" : "N"); }
 
-void DropFileWriter::ReplaceFile(const std::string& path) const { Pf().files->ReplaceWhole(path, content_); }
+void DropFileWriter::ReplaceFile(const std::string& path, const DropFileExtras& extras) const {
+  if (!extras.byteOrderMark && extras.lines.empty()) return Pf().files->ReplaceWhole(path, content_);
+  DropFileWriter whole;
+  if (extras.byteOrderMark) whole.content_ = kByteOrderMark;
+  whole.content_ += content_;
+  for (const std::string& line : extras.lines) whole.Line(line);
+  Pf().files->ReplaceWhole(path, whole.content_);
+}

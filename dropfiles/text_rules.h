@@ -2,12 +2,20 @@
 // from, numbers read as the leading numeric literal of a line, the "Y" test, and the
 // writer that builds the file's lines (each ended by CR LF) and replaces the file whole.
 // Line numbers count from 1; blanks are the space character.
+//
+// A family whose writer replaces the file keeps what it does not know: its reader passes
+// &Caller.DropExtras to ReadLineTable, which keeps the byte-order mark and the lines past
+// the table; its writer ends with ReplaceFile(path, Caller.DropExtras), which puts them
+// back after its own lines. A last line the family writes only when not empty is written
+// (empty) when extra lines follow, so that they keep their line numbers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dropfiles/text_family_fields.h"
 
 enum class LineTrim { kBoth, kNone };
 
@@ -25,10 +33,22 @@ class LineTable {
   int maxCount_;
 };
 
+/// The most lines past a family's table a reader keeps for its writer. Each is held to
+/// TextInput::kMaxLineLength bytes, so the extras stay within 2 MB whatever the file.
+/// Lines past these are not read, and so not written back.
+constexpr int kMaxExtraLines = 256;
+
+/// The UTF-8 byte-order mark that some editors and BBS packages put before line 1.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// Opens the file for reading (shared), reads up to maxCount lines, stopping early at
-/// its end, and closes it. kBoth trims blanks at both ends of every line. Failures are
-/// RuntimeFailures of the platform (53, 70, ...), thrown with the location in force.
-LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim = LineTrim::kBoth);
+/// its end, and closes it. kBoth trims blanks at both ends of every line. With extras,
+/// also keeps there whether the file began with a byte-order mark and up to
+/// kMaxExtraLines lines after line maxCount, as read (untrimmed). Failures are
+/// RuntimeFailures of the platform (53, 70, ...), thrown with the location in force;
+/// extras is then left as it was.
+LineTable ReadLineTable(const std::string& path, int maxCount, LineTrim trim = LineTrim::kBoth,
+                        DropFileExtras* extras = nullptr);
 
 std::string TrimBlanks(std::string_view text);
 std::string TrimLeadingBlanks(std::string_view text);
@@ -47,6 +67,10 @@ int32_t ClampToInt32(int64_t value);
 /// LeadingNumber stored in a field of that width.
 int16_t Int16Of(std::string_view text);
 int32_t Int32Of(std::string_view text);
+
+/// The text without its control characters (bytes 0 to 31 and 127); code page 437
+/// characters 128 to 255 stay. For drop-file texts on their way to a caller or DRIFT.DAT.
+std::string WithoutControlCharacters(std::string_view text);
 
 /// The "Y" test: the whole line is "Y" (upper case).
 bool IsY(std::string_view line);
@@ -88,9 +112,10 @@ class DropFileWriter {
   /// "Y" when on, else "N".
   void YesNo(bool on);
   const std::string& Content() const { return content_; }
-  /// Replaces the file whole with the lines written. A failure (disk full, access
-  /// denied) is a RuntimeFailure with the location in force; the old file stays intact.
-  void ReplaceFile(const std::string& path) const;
+  /// Replaces the file whole with the lines written, and what the reader kept: the
+  /// byte-order mark before them and the extra lines after them. A failure (disk full,
+  /// access denied) is a RuntimeFailure with the location in force; the old file stays intact.
+  void ReplaceFile(const std::string& path, const DropFileExtras& extras) const;
 
  private:
   std::string content_;

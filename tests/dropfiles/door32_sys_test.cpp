@@ -112,6 +112,18 @@ TEST_F(Door32SysTest, BlanksAndAShortFile) {
             files_.Get(kPath));
 }
 
+TEST_F(Door32SysTest, KeepsTheByteOrderMarkAndLinesPastEleven) {
+  files_.Put(kPath, "\xEF\xBB\xBF" "2\n5\n38400\nBBS\n1\nAda\nAda\n10\n30\n1\n1\n extra one \nextra two\n");
+  Caller.DropFilePath = kPath;
+  ReadDoor32Sys();
+  EXPECT_EQ(2, Caller.CommType);
+  SetSessionMinutes(25, 5);
+  WriteDoor32Sys();
+  EXPECT_EQ("\xEF\xBB\xBF" + CrLfLines({"2", "5", "38400", "BBS", "1", "Ada", "Ada", "10", "25", "1", "1",
+                                         " extra one ", "extra two"}),
+            files_.Get(kPath));
+}
+
 TEST_F(Door32SysTest, MissingFileAndFailedWrite) {
   ExpectMissingFileFails(ReadDoor32Sys, kPath, 140);
   PutLines(kPath, kPackages[0].lines);

@@ -29,11 +29,17 @@ class DoorSysTest : public TextDropTest {
 };
 }  // namespace
 
+// Lines 53 and on, as some BBS packages write them; they go back as read.
+const std::vector<std::string> kLinesPast52 = {"  0 ", "C:\\BBS\\DL\\", "", "Y"};
+
 TEST_F(DoorSysTest, ReadsEveryLineAndWritesTheSessionBack) {
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, kLinesPast52})
   for (const char* lineEnd : {"\r\n", "\n"}) {
-    SCOPED_TRACE(lineEnd[0] == '\r' ? "CR LF" : "LF");
+    SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 56 lines"));
     ResetAllState();
-    PutLines(kPath, FullDoorSys(), lineEnd);
+    std::vector<std::string> lines = FullDoorSys();
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    PutLines(kPath, lines, lineEnd);
     ReadDoorSys();
     EXPECT_EQ(3, Caller.DropFileKind);
     EXPECT_EQ(2, Caller.ComPort);
@@ -66,6 +72,7 @@ TEST_F(DoorSysTest, ReadsEveryLineAndWritesTheSessionBack) {
     expected[17 - 1] = "01-31-93";
     expected[19 - 1] = "44";  // line 18 keeps the seconds the BBS wrote
     expected[24 - 1] = "2";
+    expected.insert(expected.end(), extra.begin(), extra.end());
     EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
   }
 }
@@ -125,11 +132,14 @@ TEST_F(DoorSysTest, ShortFilesEndWhereTheBbsEndedThem) {
                         // Text after an empty path is kept: ending the file there would lose it.
                         Case{"52 lines, no main dir", 52, 33, 33, 52},
                         Case{"52 lines, no general dir", 52, 34, 34, 52},
-                        Case{"52 lines, no paths, lines 50 to 52 kept", 52, 33, 49, 52}}) {
+                        Case{"52 lines, no paths, lines 50 to 52 kept", 52, 33, 49, 52},
+                        // Lines past 52 are kept at their numbers, so the table goes before them.
+                        Case{"55 lines, no paths, lines 53 to 55 kept", 55, 33, 52, 55},
+                        Case{"54 lines, empty from 33", 54, 33, 54, 54}}) {
     SCOPED_TRACE(c.name);
     ResetAllState();
     std::vector<std::string> lines = FullDoorSys();
-    lines.resize(static_cast<size_t>(c.linesInFile));
+    lines.resize(static_cast<size_t>(c.linesInFile), "past 52");
     for (int n = c.emptyFirst; n >= 1 && n <= c.emptyLast; ++n) lines[static_cast<size_t>(n - 1)] = "";
     PutLines(kPath, lines);
     ReadDoorSys();

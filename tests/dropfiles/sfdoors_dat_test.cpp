@@ -17,10 +17,17 @@ std::vector<std::string> Sfdoors() {
 
 using SfdoorsDatTest = TextDropTest;
 
+// Lines 34 to 39 as newer versions of the BBS write them; they go back as read.
+const std::vector<std::string> kLinesPast33 = {"FALSE", " 0 ", "", "C:\\SF\\DL", "ANSI", "1"};
+
 TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheSessionBack) {
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, kLinesPast33})
   for (const char* lineEnd : {"\r\n", "\n"}) {
+    SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 39 lines"));
     ResetAllState();
-    PutLines(kPath, Sfdoors(), lineEnd);
+    std::vector<std::string> lines = Sfdoors();
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    PutLines(kPath, lines, lineEnd);
     ReadSfdoorsDat();
     EXPECT_EQ(7, Caller.DropFileKind);
     EXPECT_EQ("2400", Caller.ConnectSpeed);
@@ -43,6 +50,7 @@ TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheSessionBack) {
     std::vector<std::string> expected = Sfdoors();
     expected[7 - 1] = "30";
     expected[11 - 1] = "51";
+    expected.insert(expected.end(), extra.begin(), extra.end());
     EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
   }
 }

@@ -60,6 +60,7 @@ TEST(TextRules, SmallTests) {
   EXPECT_EQ(0, MinutesOfTimeText(""));
   EXPECT_EQ("-12", NumberText(-12));
   EXPECT_EQ("0", NumberText(0));
+  EXPECT_EQ("ab \x80\xFF", WithoutControlCharacters("\x01" "a\t\x1f\x7f" "b\r\n \x80\xFF\x1b"));
 }
 
 TEST(DropFileWriter, EndsEveryLineWithCrLf) {

@@ -16,10 +16,15 @@ std::vector<std::string> Tribbs() {
 using TribbsSysTest = TextDropTest;
 
 TEST_F(TribbsSysTest, ReadsLinesAsTheyStandAndWritesThemBack) {
+  // A real file carries the caller's alias in line 19; it goes back as read.
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {" Joe the Caller "}})
   for (const char* lineEnd : {"\r\n", "\n"}) {
+    SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 19 lines"));
     ResetAllState();
     Caller.SysopName = "Config Sysop";
-    PutLines(kPath, Tribbs(), lineEnd);
+    std::vector<std::string> lines = Tribbs();
+    lines.insert(lines.end(), extra.begin(), extra.end());
+    PutLines(kPath, lines, lineEnd);
     ReadTribbsSys();
     EXPECT_EQ(10, Caller.DropFileKind);
     EXPECT_EQ(57, Caller.UserRecordNumber);
@@ -49,6 +54,7 @@ TEST_F(TribbsSysTest, ReadsLinesAsTheyStandAndWritesThemBack) {
     expected[7 - 1] = "30";
     expected[14 - 1] = "2400";  // "0" meant the connect speed
     expected[18 - 1] = "Sam Sysop";
+    expected.insert(expected.end(), extra.begin(), extra.end());
     EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
   }
 }
