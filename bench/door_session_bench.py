@@ -4,7 +4,8 @@
 local:  `driftdoor LOCAL` with the sysop's terminal on a pty: start-up to the thought
         screen, and CPU used while it waits 30 s at the question.
 caller: `driftdoor DRIFT10.CFG /FD` with the caller on a pty (an SFDOORS.DAT node):
-        start-up to the first byte at the caller, CPU used while waiting 30 s at the
+        start-up to the first byte at the caller, start-up to the thought screen with the
+        ANSI request answered at once and not at all, CPU used while waiting 30 s at the
         question, and keystroke-to-echo latency while typing a line.
 
 Usage: bench/door_session_bench.py [path/to/driftdoor] [--wait SECONDS]
@@ -95,7 +96,8 @@ def local_figures(door):
           f"CPU while waiting {WAIT:.0f} s at the question {used*1000:.1f} ms")
 
 
-def caller_figures(door):
+def caller_node():
+    """A node folder with an SFDOORS.DAT that declares ANSI, and the door's environment."""
     d = node_folder()
     lines = ["1", "Jane Caller", "secret", "Jane", "2400", "1", "60", "0", "", "TRUE",
              "20", "0", "0", "60", "37800", "0", "", "", "", "", "FALSE", "", "", "1",
@@ -104,7 +106,30 @@ def caller_figures(door):
         f.write("\r\n".join(lines) + "\r\n")
     with open(os.path.join(d, "DRIFT10.CFG"), "w") as f:
         f.write(f"{d}/SFDOORS.DAT\r\nHarbor BBS\r\nSam\r\nSysop\r\n")
-    env = {k: v for k, v in os.environ.items() if k != "LINTEL_CONSOLE"}
+    return d, {k: v for k, v in os.environ.items() if k != "LINTEL_CONSOLE"}
+
+
+def first_screen_figures(door, runs=3):
+    """Start-up to the thought screen at the caller, the ANSI request answered at once or never."""
+    for answer in (True, False):
+        times = []
+        for _ in range(runs):
+            d, env = caller_node()
+            start = time.monotonic()
+            pid, fd = spawn([door, "DRIFT10.CFG", "/FD"], d, env)
+            read_until(fd, b"\x1b[6n")
+            if answer:
+                os.write(fd, b"\x1b[1;1R")
+            read_until(fd, b"Just A Thought From")
+            times.append(time.monotonic() - start)
+            finish(pid, fd)
+        print(f"caller: start-up to the thought screen, "
+              f"{'reply at once' if answer else 'no reply'}: median {statistics.median(times)*1000:.1f} ms "
+              f"of {runs} runs")
+
+
+def caller_figures(door):
+    d, env = caller_node()
     start = time.monotonic()
     pid, fd = spawn([door, "DRIFT10.CFG", "/FD"], d, env)
     read_until(fd, b"\x1b[6n")
@@ -153,4 +178,5 @@ if __name__ == "__main__":
         del args[i:i + 2]
     door = os.path.abspath(args[0] if args else "build/driftdoor")
     local_figures(door)
+    first_screen_figures(door)
     caller_figures(door)

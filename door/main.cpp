@@ -73,9 +73,9 @@ int OpenSysopTerminal(bool callerOnStandardStreams, bool& opened) {
 class ConsoleWaiter : public Waiter {
  public:
   ConsoleWaiter(Waiter& inner, TerminalMirror* mirror) : inner_(inner), mirror_(mirror) {}
-  void WaitForActivity() override {
+  void Wait(unsigned sources, int64_t deadlineMs) override {
     if (mirror_ != nullptr) mirror_->Catchup();
-    inner_.WaitForActivity();
+    inner_.Wait(sources, deadlineMs);
   }
 
  private:

@@ -44,6 +44,13 @@ struct StoredThought {
   std::string Author, Line1, Line2;
 };
 
+// A line written before answers were bounded, or by hand, is shown no longer than an
+// answer can be: a few kilobytes to send, however long the file's line.
+std::string Bounded(std::string line) {
+  if (line.size() > kMaxAnswerLength) line.resize(kMaxAnswerLength);
+  return line;
+}
+
 // Names come from drop files, which whoever registered on the BBS filled in, and DRIFT.DAT
 // may predate this rule or be edited by hand: control characters in either would reach
 // the caller's terminal as commands (retitling, clearing, ...), so they are dropped on
@@ -57,9 +64,9 @@ StoredThought WithoutControls(StoredThought thought) {
 StoredThought ReadThought() {
   auto in = Pf().files->OpenInput("Drift.dat");
   StoredThought thought;
-  thought.Author = in->ReadLine();
-  thought.Line1 = in->ReadLine();
-  thought.Line2 = in->ReadLine();
+  thought.Author = Bounded(in->ReadLine());
+  thought.Line1 = Bounded(in->ReadLine());
+  thought.Line2 = Bounded(in->ReadLine());
   return thought;
 }
 

@@ -18,10 +18,8 @@ void CheckDropFileExists(const std::string& path, int location) {
   screen.SetCursor(19, 20);
   screen.SetColour(0x0C);
   for (char c : std::string("Error reading System File!!")) screen.Teletype(static_cast<uint8_t>(c));
-  // Four seconds, or until the sysop presses a key.
-  int64_t until = Pf().clock->SteadyMilliseconds() + 4000;
-  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
-    Pf().waiter->WaitForActivity();
+  // Four seconds as WaitSeconds counts them, or until the sysop presses a key.
+  WaitMillisecondsOrKey(4 * kCountedSecondMilliseconds);
   LocationMarker marker(location);
   throw RuntimeFailure(kErrorFileNotFound, "open", path, "cannot open the drop file");
 }

@@ -117,9 +117,7 @@ void TakeUsersSysFields(const std::string& record) {
   for (char c : std::string("Error reading PCBOARD.SYS")) screen.Teletype(static_cast<uint8_t>(c));
   screen.LineEnd();
   // Four seconds, or until the sysop presses a key.
-  int64_t until = Pf().clock->SteadyMilliseconds() + 4000;
-  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
-    Pf().waiter->WaitForActivity();
+  WaitMillisecondsOrKey(4000);
   throw ProgramExit{0};
 }
 }  // namespace

@@ -2,10 +2,15 @@
 // Departures from the letter of the design, each mending a fault:
 // - idle and timeout differences are taken modulo one day, so a prompt entered just
 //   before midnight still times out;
-// - past 20 wrapped lines the two oldest are folded together, so no typed text is lost;
+// - an answer is bounded (only one without a maximum gets there): once 20 lines have
+//   wrapped its last line takes nothing past column 79, and it never holds more than
+//   kMaxAnswerLength, as text without a blank runs on at column 80; past that a
+//   character is refused with the bell, as at a full field, and nothing typed is lost;
 // - when local and remote keys arrive in one pass, an extended local key is never
-//   appended to the answer (only characters 32..127 reach it);
-// - with the local display off, a backspace still moves the output position back.
+//   appended to the answer (only characters 32..126 reach it);
+// - with the local display off, a backspace still moves the output position back;
+// - DEL (127) from the caller is a backspace, as 8 is, never a character of the answer;
+// - a cursor-position report that comes after DetectAnsi's wait is not taken as keys.
 #include "framework/input.h"
 
 #include <cstdlib>
@@ -37,6 +42,8 @@ int32_t SecondsSince(int32_t earlier) {
   return difference < 0 ? difference + kSecondsPerDay : difference;
 }
 
+// Linux telnet and most terminal programs send DEL for the Backspace key.
+bool IsBackspace(const std::string& key) { return key == "\b" || key == "\x7f"; }
 bool IsPrintable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
 bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 127; }
 
@@ -47,11 +54,8 @@ struct WrappedLines {
   std::vector<std::string> lines;
   int length = 0;
 
+  bool Full() const { return lines.size() == kMaxWrappedLines; }
   void Add(std::string line) {
-    if (lines.size() == kMaxWrappedLines) {
-      lines[0] += lines[1];
-      lines.erase(lines.begin() + 1);
-    }
     length += static_cast<int>(line.size());
     lines.push_back(std::move(line));
   }
@@ -63,6 +67,11 @@ struct WrappedLines {
     return line;
   }
 };
+
+// No room left in any answer: its length, or its last line once 20 lines have wrapped.
+bool AnswerFull(const WrappedLines& wrapped, int length) {
+  return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= 80);
+}
 
 void Backspace(WrappedLines& wrapped, int startColumn) {
   std::string& result = Input.InputResult;
@@ -91,7 +100,7 @@ void Backspace(WrappedLines& wrapped, int startColumn) {
 
 void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
   std::string& result = Input.InputResult;
-  if (Output.CurrentColumn < 80) return;
+  if (Output.CurrentColumn < 80 || wrapped.Full()) return;
   size_t space = result.rfind(' ');
   if (space == std::string::npos) return;
   int i = static_cast<int>(space) + 1;
@@ -128,7 +137,8 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
 
   for (bool firstPass = true;; firstPass = false) {
-    if (!firstPass) Pf().waiter->WaitForActivity();
+    if (!firstPass && !Input.RemoteKeys.Ready())
+      Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, Input.RemoteKeys.HeldUntilMs());
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
     if (SecondsSinceMidnight() % 30 == 0) {
@@ -141,13 +151,13 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
     std::string remoteKey;
     if (Caller.LocalMode == 0) {
       if (Pf().line->CarrierLost()) CarrierLost();
-      remoteKey = std::string(1, static_cast<char>(Pf().line->TakeByte()));
+      remoteKey = std::string(1, static_cast<char>(Input.RemoteKeys.TakeByte()));
       Input.LastKeyCode = static_cast<int16_t>(KeyCodeOf(remoteKey));
     }
     std::string localKey = Pf().keyboard->TakeKey();
 
     bool complete = false;
-    if (remoteKey == "\b" || localKey == "\b") {
+    if (IsBackspace(remoteKey) || localKey == "\b") {
       Backspace(wrapped, startColumn);
     } else if (remoteKey == "\r" || localKey == "\r") {
       complete = true;
@@ -156,7 +166,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
         Input.LastKeyTime = SecondsSinceMidnight();
         Output.SkipCodeScanOnce = 1;
         int length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
-        if (maxLength > 0 && autoEnter == 0 && length == maxLength) {
+        if ((maxLength > 0 && autoEnter == 0 && length == maxLength) || AnswerFull(wrapped, length)) {
           DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
         } else {
           const std::string& key = IsPrintable(localKey) ? localKey : remoteKey;

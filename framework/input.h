@@ -1,8 +1,13 @@
 // Input from both sides with the session's watchdogs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+/// The most characters an answer holds: what 21 screen lines of 80 columns hold. A stored
+/// text longer than that is shown cut to it.
+constexpr size_t kMaxAnswerLength = 21 * 80;
 
 /// Waits for an answer from the caller or the sysop; leaves it in Input.InputResult
 /// ("-1" after timeoutSeconds). May end the session through a watchdog.

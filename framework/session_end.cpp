@@ -77,12 +77,6 @@ void FarewellTexts() {
   DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
-void WaitSecondsOrKey(int seconds) {
-  int64_t until = Pf().clock->SteadyMilliseconds() + seconds * 1000;
-  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting() && !CarrierLostRaised())
-    Pf().waiter->WaitForActivity();
-}
-
 // The write-back error sounds the bell before the clear, the fatal error after it.
 void ShowErrorBanner(bool bellFirst) {
   LocalScreen& screen = *Pf().screen;
@@ -157,7 +151,7 @@ void LogFatalError(int16_t errorNumber, int16_t location) {
     WriteLocal(ErrorText(errorNumber), 28, 0);
     WriteLocal("  Aborting.......", 15, 0);
     Pf().screen->LineEnd();
-    WaitSecondsOrKey(2);
+    WaitMillisecondsOrKey(2 * kCountedSecondMilliseconds);  // 2 s as WaitSeconds counts them, or a key
   } catch (const RuntimeFailure&) {
     // The screen is only the sysop's view; the log line below still matters.
   }

@@ -7,6 +7,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
 #include "framework/input.h"
+#include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
@@ -15,7 +16,6 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
 #include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -190,10 +190,7 @@ void TakeOverHandedLine() {
     screen.SetCursor(19, 1);
     screen.SetColour(0x0C);
     screen.Print(text);
-    // Two seconds to read it, or until the sysop presses a key.
-    int64_t until = Pf().clock->SteadyMilliseconds() + 2000;
-    while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting())
-      Pf().waiter->WaitForActivity();
+    WaitMillisecondsOrKey(2000);  // time to read it
     throw;
   }
 }
@@ -276,19 +273,33 @@ void DetectAnsi() {
   line.Purge();
   line.Send(" ");
   line.Send(Output.Esc + "[6n");
-  WaitSeconds(2);
-  while (line.ByteWaiting()) {
-    if (line.TakeByte() == '[') {
-      Caller.AnsiOn = -1;
-      line.Purge();
-      break;
+  // The reply is taken as it comes: the wait is WaitSeconds(2), cut short only by a
+  // complete cursor-position report (or a caller who has gone).
+  const int64_t until = Pf().clock->SteadyMilliseconds() + 2 * kCountedSecondMilliseconds;
+  bool bracket = false, reported = false;
+  std::string report;
+  while (!reported) {
+    while (!reported && line.ByteWaiting()) {
+      char byte = static_cast<char>(line.TakeByte());
+      bracket = bracket || byte == '[';
+      if (byte == Output.Esc[0]) report.clear();
+      report += byte;
+      ReportMatch match = MatchCursorReport(report);
+      reported = match == ReportMatch::kComplete;
+      if (match == ReportMatch::kNone) report.clear();
     }
+    if (reported || Pf().clock->SteadyMilliseconds() >= until || CarrierLostRaised() || line.CarrierLost()) break;
+    Pf().waiter->Wait(Waiter::kLine, until);
+  }
+  while (!bracket && line.ByteWaiting()) bracket = line.TakeByte() == '[';
+  if (bracket) {
+    Caller.AnsiOn = -1;
+    line.Purge();
   }
 }
 
 void WaitSeconds(int16_t count) {
-  // Each counted second is 18 ticks of the PC timer (18.2 a second): about 0.989 s.
-  if (count > 0) Pf().clock->Sleep(count * 989);
+  if (count > 0) Pf().clock->Sleep(count * kCountedSecondMilliseconds);
 }
 
 void GetDosVersion(int16_t& major, int16_t& minor) {

@@ -145,13 +145,15 @@ void FakeSystem::RunCommandInterpreter() {
   if (onShell) onShell();
 }
 
-void FakeWaiter::WaitForActivity() {
+void FakeWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   ++waits;
   if (CarrierLostRaised()) return;
-  if ((line_.IsOpen() && line_.ByteWaiting()) || keyboard_.KeyWaiting()) return;
+  bool watchLine = (sources & kLine) != 0, watchKeys = (sources & kKeyboard) != 0;
+  if ((watchLine && line_.IsOpen() && line_.ByteWaiting()) || (watchKeys && keyboard_.KeyWaiting())) return;
   int64_t now = clock_.SteadyMilliseconds();
   int64_t target = now + (1000 - clock_.Now().millisecond);
-  for (int64_t next : {line_.NextEventMs(), keyboard_.NextEventMs()}) {
+  if (deadlineMs < target) target = std::max(now, deadlineMs);
+  for (int64_t next : {watchLine ? line_.NextEventMs() : -1, watchKeys ? keyboard_.NextEventMs() : -1}) {
     if (next > now && next < target) target = next;
   }
   clock_.Advance(target - now);

@@ -120,12 +120,12 @@ class LocalScreen;
 void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
                          FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter);
 
-/// Advances the fake clock to the next scripted input or the next second.
+/// Advances the fake clock to the next scripted event, the next second or the deadline.
 class FakeWaiter : public Waiter {
  public:
   FakeWaiter(FakeClock& clock, FakeSerialLine& line, FakeKeyboard& keyboard)
       : clock_(clock), line_(line), keyboard_(keyboard) {}
-  void WaitForActivity() override;
+  void Wait(unsigned sources, int64_t deadlineMs) override;
   int waits = 0;
 
  private:

@@ -4,29 +4,35 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include "platform/steps.h"
 
-int PollWaiter::TimeoutMilliseconds() const {
+int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const {
   int timeout = 1000 - clock_.Now().millisecond + 1;
-  if (keyboard_ != nullptr) {
+  if (keyboard_ != nullptr && (sources & kKeyboard) != 0) {
     int pending = keyboard_->PendingMilliseconds();
     if (pending >= 0 && pending < timeout) timeout = pending;
   }
+  int64_t left = deadlineMs - clock_.SteadyMilliseconds();
+  if (left < timeout) timeout = static_cast<int>(std::max<int64_t>(left, 0));
   return timeout;
 }
 
-void PollWaiter::WaitForActivity() {
+void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   if (CarrierLostRaised()) return;
-  bool lineOpen = line_ != nullptr && line_->IsOpen();
+  bool lineOpen = (sources & kLine) != 0 && line_ != nullptr && line_->IsOpen();
+  bool keys = (sources & kKeyboard) != 0 && keyboard_ != nullptr;
   if (lineOpen && line_->ByteWaiting()) return;
-  if (keyboard_ != nullptr && keyboard_->KeyWaiting()) return;
+  if (keys && keyboard_->KeyWaiting()) return;
+  int timeout = TimeoutMilliseconds(sources, deadlineMs);
+  if (timeout == 0) return;
 
   pollfd handles[2];
   nfds_t count = 0;
   if (lineOpen && line_->WaitHandle() >= 0) handles[count++] = {line_->WaitHandle(), POLLIN, 0};
-  if (keyboard_ != nullptr && keyboard_->WaitHandle() >= 0)
-    handles[count++] = {keyboard_->WaitHandle(), POLLIN, 0};
+  if (keys && keyboard_->WaitHandle() >= 0) handles[count++] = {keyboard_->WaitHandle(), POLLIN, 0};
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
   // same here: return, and the loop looks at what changed.
-  poll(handles, count, TimeoutMilliseconds());
+  poll(handles, count, timeout);
 }

@@ -12,12 +12,13 @@ class PollWaiter : public Waiter {
   /// line and keyboard may be null (no caller's line, headless); all must outlive it.
   PollWaiter(const Clock& clock, SerialLine* line, Keyboard* keyboard)
       : clock_(clock), line_(line), keyboard_(keyboard) {}
-  /// Returns at once when the carrier-lost notification is raised or input is already
-  /// waiting; else sleeps in poll() until a handle is ready or hung up, a signal comes,
-  /// the next second of the clock begins or a partial escape sequence is due.
-  void WaitForActivity() override;
+  /// Returns at once when the carrier-lost notification is raised, input is already
+  /// waiting on a watched source or the deadline has passed; else sleeps in poll() until
+  /// a handle is ready or hung up, a signal comes, the next second of the clock begins,
+  /// a partial escape sequence is due or the deadline comes.
+  void Wait(unsigned sources, int64_t deadlineMs) override;
   /// The poll() timeout the next wait would use, in milliseconds.
-  int TimeoutMilliseconds() const;
+  int TimeoutMilliseconds(unsigned sources = kLine | kKeyboard, int64_t deadlineMs = kNoDeadline) const;
   /// Waits on another line from now on (a line handed over after start-up began).
   void SetLine(SerialLine* line) { line_ = line; }
 

@@ -1,10 +1,27 @@
-// The one blocking wait of the input loop.
+// The one blocking wait of the input loop, and the short pauses built on it.
 #pragma once
+
+#include <cstdint>
+#include <limits>
 
 class Waiter {
  public:
+  static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
+  /// What a wait watches for input.
+  enum Source : unsigned { kLine = 1, kKeyboard = 2 };
+
   virtual ~Waiter() = default;
-  /// Returns when the caller's line or the keyboard may have input, the carrier-lost
-  /// notification is raised, or the next second of the clock begins; costs no CPU.
-  virtual void WaitForActivity() = 0;
+  /// Returns when a watched source (the caller's line, the sysop's keyboard) may have
+  /// input, the carrier-lost notification is raised, the next second of the clock
+  /// begins, or the steady clock reaches deadlineMs (kNoDeadline: none); costs no CPU.
+  virtual void Wait(unsigned sources, int64_t deadlineMs) = 0;
+  /// The input loop's wait: both sources, no deadline.
+  void WaitForActivity() { Wait(kLine | kKeyboard, kNoDeadline); }
 };
+
+/// A second as the door's waits count it: 18 ticks of the PC timer (18.2 a second).
+constexpr int kCountedSecondMilliseconds = 989;
+
+/// Waits this long, less when the sysop presses a key (left unread) or the carrier-lost
+/// notification is raised; the caller's input is not looked at.
+void WaitMillisecondsOrKey(int milliseconds);

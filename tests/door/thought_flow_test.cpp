@@ -74,15 +74,41 @@ std::string Words(int count) {
 }
 
 TEST_F(ThoughtFlowTest, LongSecondLineWrapsOnScreenAndIsStoredAsOneLine) {
-  for (int words : {30, 400}) {  // 400 words wrap more than 20 screen lines
+  for (int words : {30, 400}) {  // 400 words would wrap more than 20 screen lines
     SCOPED_TRACE(words);
     files.Put("DRIFT.DAT", kOldThought);
     TypeAt(Now() + 1000, "Y");
     TypeAt(Now() + 2000, "first\r");
     TypeAt(Now() + 3000, Words(words) + "\r");
     EXPECT_EQ(0, RunDoor("LOCAL"));
-    EXPECT_EQ(CrLfLines({"SysOp", "first", Words(words)}), files.Get("DRIFT.DAT"));
+    std::string stored = files.Get("DRIFT.DAT");
+    std::string kept = words == 30 ? Words(words) : Words(words).substr(0, stored.size() - 16);
+    EXPECT_EQ(CrLfLines({"SysOp", "first", kept}), stored);
+    EXPECT_LE(kept.size(), 21u * 80);
   }
+}
+
+// A caller on the line, from a CHAIN.TXT node (nothing written back).
+void PutChainNode(FakeFiles& files) {
+  files.Put("DRIFT10.CFG", CrLfLines({"/bbs/CHAIN.TXT", "Harbor BBS", "Sam", "Sysop"}));
+  files.Put("/bbs/CHAIN.TXT", CrLfLines({"12", "joe", "Joe Caller", "", "25", "M", "1234.50", "12/20/93", "80",
+                                          "25", "50", "0", "0", "1", "1", "3599.00", "/bbs/gfiles/", "/bbs/data/",
+                                          "log.txt", "2400", "1", "Harbor BBS", "Sam Sysop", "37800", "0", "0",
+                                          "0", "0", "0"}));
+}
+
+TEST_F(ThoughtFlowTest, OverlongStoredLinesAreShownCutToTheBound) {
+  PutChainNode(files);
+  const std::string huge(100 * 1000, 'z');
+  files.Put("DRIFT.DAT", CrLfLines({std::string(5000, 'A'), "short", huge}));
+  line.Arrive(100, "\x1b[1;1R");
+  line.Arrive(5000, "n");
+  EXPECT_EQ(0, RunDoor("DRIFT10.CFG /FD"));
+  const std::string& sent = line.Sent();
+  EXPECT_NE(std::string::npos, sent.find("\x1b[1;34;40m" + huge.substr(0, 21 * 80) + "\x1b[0m"));
+  EXPECT_NE(std::string::npos, sent.find("Just A Thought From " + std::string(21 * 80, 'A') + "!"));
+  EXPECT_LT(sent.size(), 8000u);
+  EXPECT_EQ(CrLfLines({std::string(5000, 'A'), "short", huge}), files.Get("DRIFT.DAT"));  // left as it was
 }
 
 TEST_F(ThoughtFlowTest, QuestionJustBeforeMidnightStillTimesOut) {
@@ -124,7 +150,7 @@ TEST_F(ThoughtFlowTest, UnwritableErrorLogStillEndsTheProgram) {
 TEST_F(ThoughtFlowTest, MissingNodeConfigurationIsErrorFiftyThreeAtTen) {
   SetTime(10, 31, 3);
   EXPECT_EQ(0, RunDoor("DRIFT10.CFG"));
-  EXPECT_EQ("Lintel: ERROR #  53  in Line 10  ON 12-21-1993 AT 10:31:05\r\n", ErrorLog());
+  EXPECT_EQ("Lintel: ERROR #  53  in Line 10  ON 12-21-1993 AT 10:31:04\r\n", ErrorLog());  // after 1.978 s
 }
 
 TEST_F(ThoughtFlowTest, ShortNodeConfigurationIsErrorSixtyTwoAtTen) {

@@ -1,6 +1,8 @@
 // GetInput's watchdogs with a remote caller on the fake line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "dropfiles/caller_record.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
@@ -8,6 +10,7 @@
 #include "framework/state.h"
 #include "platform/failure.h"
 #include "platform/steps.h"
+#include "screen/display.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -32,13 +35,14 @@ class WatchdogTest : public SessionTest {
     ArmCarrierWatch(true);
   }
   // GetInput as the door calls it, with the trap, as a whole program run.
-  int Answer(int16_t maxLength, int32_t timeoutSeconds) {
-    static int16_t length;
+  int Answer(int16_t maxLength, int32_t timeoutSeconds, int16_t autoEnter = 1) {
+    static int16_t length, enter;
     static int32_t timeout;
     length = maxLength;
     timeout = timeoutSeconds;
+    enter = autoEnter;
     return RunWithErrorTrap([] {
-      GetInput(length, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      GetInput(length, timeout, 4, 0, enter, "", 15, 0, 0, 0, 1);
       throw ProgramExit{42};  // the answer came back
     });
   }
@@ -93,18 +97,19 @@ TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
   EXPECT_EQ(42, Answer(0, 0));
   EXPECT_EQ("ok", Input.InputResult);
   EXPECT_GE(line.OpenCount(), 2);  // opened by the fixture, reopened in the 50-55 s window
+  EXPECT_EQ(line.OpenCount() - 1, line.CloseCount());  // closed before each reopening
   EXPECT_TRUE(line.IsOpen());
   EXPECT_TRUE(line.Watching());
 }
 
-TEST_F(WatchdogTest, OnlyCharactersThirtyTwoToOneTwentySevenReachTheAnswer) {
+TEST_F(WatchdogTest, OnlyCharactersThirtyTwoToOneTwentySixReachTheAnswer) {
   std::string noise;
   for (int b = 0; b < 256; ++b)
-    if (b != 8 && b != 13) noise += static_cast<char>(b);
+    if (b != 8 && b != 13 && b != 127) noise += static_cast<char>(b);  // the editing keys
   line.Arrive(1000, noise + "\r");
   EXPECT_EQ(42, Answer(0, 0));
   std::string expected;
-  for (int b = 32; b < 128; ++b) expected += static_cast<char>(b);
+  for (int b = 32; b < 127; ++b) expected += static_cast<char>(b);
   EXPECT_EQ(expected, Input.InputResult);
 }
 
@@ -113,6 +118,49 @@ TEST_F(WatchdogTest, BackspaceAndFortyCharacterLimitWithoutAutoEnter) {
   EXPECT_EQ(42, Answer(0, 0));
   EXPECT_EQ("ad", Input.InputResult);
   EXPECT_NE(std::string::npos, line.Sent().find("\b \b"));
+
+  // At 40 characters further keys only ring the caller's bell until a backspace or Enter.
+  line.ClearSent();
+  line.Arrive(Now() + 1000, std::string(45, 'a') + "\bxy\r");
+  EXPECT_EQ(42, Answer(40, 0, 0));
+  EXPECT_EQ(std::string(39, 'a') + "x", Input.InputResult);
+  const std::string& sent = line.Sent();
+  EXPECT_EQ(6, std::count(sent.begin(), sent.end(), '\a'));  // 5 a's and the y
+  EXPECT_EQ(40, std::count(sent.begin(), sent.end(), 'a'));  // 40 echoed, then one erased
+}
+
+// A backspace steps the output position back whether or not the sysop watches; the
+// answer's next character goes where the erased one was.
+TEST_F(WatchdogTest, BackspaceMovesTheOutputPositionWithTheLocalDisplayOnOrOff) {
+  for (int16_t display : {-1, 0}) {
+    SCOPED_TRACE(display);
+    Caller.LocalDisplayOn = display;
+    Output.CurrentRow = 5;
+    Output.CurrentColumn = 10;
+    Input.NoNewlineAfterInput = 1;  // the position stays as the answer left it
+    line.ClearSent();
+    line.Arrive(Now() + 1000, "abc\b\b\r");
+    EXPECT_EQ(42, Answer(0, 0));
+    EXPECT_EQ("a", Input.InputResult);
+    EXPECT_EQ(11, Output.CurrentColumn);
+    EXPECT_EQ(5, Output.CurrentRow);
+    const std::string& sent = line.Sent();
+    EXPECT_EQ(2, std::count(sent.begin(), sent.end(), '\b') / 2);  // "\b \b" twice
+  }
+}
+
+// Backspacing past the start of a wrapped line takes the line above back into the answer.
+TEST_F(WatchdogTest, BackspaceIntoAWrappedLineTakesItBack) {
+  Output.CurrentRow = 5;
+  Output.CurrentColumn = 1;
+  Input.NoNewlineAfterInput = 1;
+  // "bcd" reaches column 80 and goes to the next row; four backspaces erase it, take the
+  // wrapped line back and erase its blank.
+  line.Arrive(1000, std::string(75, 'a') + " bcd\b\b\b\bZ\r");
+  EXPECT_EQ(42, Answer(0, 0));
+  EXPECT_EQ(std::string(75, 'a') + "Z", Input.InputResult);
+  EXPECT_EQ(5, Output.CurrentRow);
+  EXPECT_EQ(77, Output.CurrentColumn);
 }
 
 }  // namespace

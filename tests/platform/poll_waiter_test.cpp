@@ -133,3 +133,21 @@ TEST_F(PollWaiterTest, IgnoresTheHandleOfAClosedLine) {
   clock.Advance(900);  // a quiet wait now lasts 101 ms
   EXPECT_GE(MillisecondsToWait(waiter), 100);
 }
+
+TEST_F(PollWaiterTest, DeadlineShortensTheWaitAndOnlyWatchedSourcesWake) {
+  int64_t now = clock.SteadyMilliseconds();
+  EXPECT_EQ(300, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now + 300));
+  EXPECT_EQ(1001, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now + 5000));
+  EXPECT_EQ(0, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now - 1));
+  keyboard.pendingMs = 30;
+  EXPECT_EQ(100, waiter.TimeoutMilliseconds(Waiter::kLine, now + 100));  // no keys, no escape time
+
+  // The caller's byte does not end a wait on the keyboard alone: the deadline does.
+  linePipe.Put("y");
+  line.waiting = true;
+  clock.Advance(900);  // the wait would otherwise last 101 ms
+  auto start = std::chrono::steady_clock::now();
+  waiter.Wait(Waiter::kKeyboard, clock.SteadyMilliseconds() + 60);
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_GE(took.count(), 30);  // pendingMs
+}

@@ -1,0 +1,12 @@
+#include "platform/waiter.h"
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
+
+void WaitMillisecondsOrKey(int milliseconds) {
+  const int64_t until = Pf().clock->SteadyMilliseconds() + milliseconds;
+  while (Pf().clock->SteadyMilliseconds() < until && !Pf().keyboard->KeyWaiting() && !CarrierLostRaised())
+    Pf().waiter->Wait(Waiter::kKeyboard, until);
+}
