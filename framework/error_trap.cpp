@@ -23,6 +23,9 @@ int RunWithErrorTrap(void (*mainFlow)()) {
     }
   } catch (const ProgramExit& exit) {
     return exit.code;
+  } catch (const RuntimeFailure&) {
+    // A failure inside the fatal-error end itself: that end is already under way and
+    // the door still leaves with 0.
   }
   return 0;
 }

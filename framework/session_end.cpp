@@ -136,6 +136,9 @@ void EndSession(const std::string& endKind) {
     Pf().screen->Print("Returning you to DOS");
   } else {
     if (ToUpperAscii(endKind) == "Y") FarewellTexts();
+    // Carrier loss from here on ends nothing more: the session is ending, and a second
+    // end inside the write-back would start the write again before this one is done.
+    Session.InCarrierLost = true;
     WriteDropFile();
   }
   if (Caller.LocalMode == 0) ClosePort();
@@ -144,8 +147,10 @@ void EndSession(const std::string& endKind) {
 }
 
 void LogFatalError(int16_t errorNumber, int16_t location) {
-  LocationMarker marker(9916);
+  // First: the marker below is a point between steps, and a raised carrier-lost
+  // notification must not turn this end into CarrierLost's (which writes back).
   Session.InCarrierLost = true;  // nothing is written back on this path, whatever the line does
+  LocationMarker marker(9916);
   try {
     ShowErrorBanner(false);
     WriteLocal(ErrorText(errorNumber), 28, 0);

@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,10 @@ class FdGuard {
   FdGuard& operator=(const FdGuard&) = delete;
   int get() const { return fd_; }
   int release() { int fd = fd_; fd_ = -1; return fd; }
+  void reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -209,10 +214,49 @@ class RemoveUnlessKept {
 };
 
 std::atomic<unsigned> temporaryCounter{0};
+
+// Whether name is one of the door's temporary files, ".<name>.<pid>.<n>.tmp"; its pid.
+std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() < 1 + 1 + 2 + 2 + kSuffix.size() || name[0] != '.' ||
+      name.substr(name.size() - kSuffix.size()) != kSuffix)
+    return std::nullopt;
+  name.remove_suffix(kSuffix.size());
+  auto digitsBefore = [&name]() -> std::optional<std::string_view> {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return std::nullopt;
+    std::string_view digits = name.substr(dot + 1);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    name = name.substr(0, dot);
+    return digits;
+  };
+  if (!digitsBefore()) return std::nullopt;
+  std::optional<std::string_view> pid = digitsBefore();
+  if (!pid || pid->size() > 9 || name.size() < 2) return std::nullopt;  // "." and a stem remain
+  pid_t value = static_cast<pid_t>(std::stol(std::string(*pid)));
+  if (value <= 0) return std::nullopt;
+  return value;
+}
 }  // namespace
 
 PosixFiles::PosixFiles(std::string baseDirectory, EnvironmentLookup environment)
     : base_(baseDirectory.empty() ? "." : std::move(baseDirectory)), environment_(std::move(environment)) {}
+
+std::optional<std::string> PosixFiles::Match(const std::string& directory, const std::string& name,
+                                             bool wantDirectory) {
+  std::string key = directory;
+  key += '\0';
+  key += wantDirectory ? 'd' : 'f';
+  for (char c : name) key += Fold(c);
+  if (auto pinned = pinned_.find(key); pinned != pinned_.end()) {
+    struct stat st{};
+    if (lstat(Join(directory, pinned->second).c_str(), &st) == 0) return pinned->second;
+    pinned_.erase(pinned);  // gone since: look again
+  }
+  std::optional<std::string> found = MatchEntry(directory, name, wantDirectory);
+  if (found) pinned_[key] = *found;
+  return found;
+}
 
 PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const char* operation) {
   std::string shown(dosPath.substr(0, std::min<size_t>(dosPath.size(), 200)));
@@ -263,7 +307,7 @@ PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const
     if (part.size() > NAME_MAX) Fail(kErrorBadFileName, operation, shown, "file name component too long");
     bool last = i + 1 == parts.size();
     bool below = !missing.empty() && missing.back();
-    std::optional<std::string> found = below ? std::nullopt : MatchEntry(current, part, !last);
+    std::optional<std::string> found = below ? std::nullopt : Match(current, part, !last);
     lengths.push_back(current.size());
     missing.push_back(below || !found);
     current = Join(current, found ? *found : part);
@@ -275,6 +319,21 @@ PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const
   if (current.size() >= PATH_MAX) Fail(kErrorBadFileName, operation, shown, "file name too long");
   result.host = std::move(current);
   return result;
+}
+
+void PosixFiles::RemoveLeftovers(const std::string& directory) {
+  if (!swept_.insert(directory).second) return;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
+    // Only a process that is gone: a live door (ours or another node's) is still writing.
+    if (!owner || *owner == getpid() || kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    std::string path = Join(directory, entry->d_name);
+    struct stat st{};
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(dir);
 }
 
 std::string PosixFiles::Resolve(std::string_view dosPath) { return ResolveDetailed(dosPath, "resolve").host; }
@@ -293,6 +352,7 @@ int PosixFiles::OpenExisting(const Resolved& name, int flags, const char* operat
 
 std::unique_ptr<TextInput> PosixFiles::OpenInput(std::string_view dosPath) {
   Resolved name = ResolveDetailed(dosPath, "open");
+  if (!name.directoryMissing) RemoveLeftovers(ParentOf(name.host));
   FdGuard fd(OpenExisting(name, kReadFlags, "open"));
   RequireRegular(fd.get(), "open", name.host);
   bool byteOrderMark = SkipByteOrderMark(fd.get(), name.host);
@@ -312,6 +372,7 @@ bool PosixFiles::CanOpenForReading(std::string_view dosPath) {
 
 std::string PosixFiles::ReadAll(std::string_view dosPath) {
   Resolved name = ResolveDetailed(dosPath, "read");
+  if (!name.directoryMissing) RemoveLeftovers(ParentOf(name.host));
   FdGuard fd(OpenExisting(name, kReadFlags, "read"));
   RequireRegular(fd.get(), "read", name.host);
   std::string content;
@@ -334,6 +395,25 @@ int64_t PosixFiles::FileLength(std::string_view dosPath) {
   return static_cast<int64_t>(st.st_size);
 }
 
+namespace {
+// Writes the content over the file's own bytes and cuts it to length: owner, mode and
+// links stay. Room is reserved first, so a full disk fails before an old byte changes.
+void RewriteInPlace(int fd, std::string_view content, const std::string& path) {
+  if (!content.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    FailErrno(errno, "write", path);
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t put = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) FailErrno(errno, "write", path);
+    done += static_cast<size_t>(put);
+  }
+  if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) FailErrno(errno, "write", path);
+  if (fsync(fd) != 0) FailErrno(errno, "write", path);
+}
+}  // namespace
+
 void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content) {
   Resolved name = ResolveDetailed(dosPath, "write");
   if (name.directoryMissing) Fail(kErrorPathNotFound, "write", name.host, "no such directory");
@@ -354,6 +434,18 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
     Fail(kErrorPathFileAccess, "write", target, S_ISDIR(old.st_mode) ? "is a directory" : "not a regular file");
 
   std::string directory = ParentOf(target);
+  RemoveLeftovers(directory);
+  // A file the door may not write stays as it is, whatever the folder allows: the
+  // kernel decides, for this process, by a trial open that changes nothing.
+  FdGuard existing(-1);
+  if (exists) {
+    int fd;
+    do fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) FailErrno(errno, "write", target);
+    existing.reset(fd);
+  }
+
   std::string stem = target.substr(target.find_last_of('/') + 1).substr(0, 200);
   std::string temporary;
   int fd = -1;
@@ -364,15 +456,26 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
     if (fd >= 0) break;
     int error = errno;
     if ((error == EEXIST || error == EINTR) && attempt < 100) continue;
+    // A folder the door may not write (the BBS's own) with a file it may.
+    if (exists && (error == EACCES || error == EPERM)) return RewriteInPlace(existing.get(), content, target);
     if (error == ENOENT) Fail(kErrorPathNotFound, "write", target, std::strerror(error));
     FailErrno(error, "write", target);
   }
   FdGuard guard(fd);
   RemoveUnlessKept leftover(temporary);
   if (exists) {
-    // Ownership first: a change of owner may clear mode bits. Both are best effort:
-    // only root may give the file away, and the content matters more.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not permitted: keep ours */ }
+    // Ownership first: a change of owner may clear mode bits.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* checked below */ }
+    struct stat made{};
+    if (fstat(fd, &made) != 0) FailErrno(errno, "write", target);
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+      // Only root may give a file away: a replacement would take the file from its
+      // owner (and the BBS perhaps its right to write it), so write in place instead.
+      close(guard.release());
+      unlink(temporary.c_str());
+      leftover.Keep();
+      return RewriteInPlace(existing.get(), content, target);
+    }
     if (fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default mode */ }
   }
   WriteFully(fd, content, "write", target);
@@ -407,6 +510,7 @@ off_t RecordOffset(int64_t recordLength, int64_t recordNumber, const char* opera
 
 std::string PosixFiles::ReadRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber) {
   Resolved name = ResolveDetailed(dosPath, "get");
+  if (!name.directoryMissing) RemoveLeftovers(ParentOf(name.host));
   FdGuard fd(OpenExisting(name, kReadFlags, "get"));
   RequireRegular(fd.get(), "get", name.host);
   off_t offset = RecordOffset(recordLength, recordNumber, "get", name.host);

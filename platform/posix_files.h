@@ -1,11 +1,18 @@
 // Files by DOS-style names on a POSIX file system. A name is resolved component by
 // component against the existing directory entries: the exact spelling first, then one
 // that differs only in ASCII letter case; a component that matches nothing keeps the
-// spelling given, so a new file is created as named. All descriptors are O_CLOEXEC.
+// spelling given, so a new file is created as named. Each entry found is remembered by
+// its parent and its case-folded name, so every later spelling of the same name reaches
+// the same file: a read and the write-back of a file never part over case twins
+// ("Drift.dat" beside "DRIFT.DAT"). All descriptors are O_CLOEXEC.
+// The first read or replacement in a directory removes the door's own temporary files
+// (".NAME.PID.N.tmp") that a process now gone, killed mid-write, left there.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -30,8 +37,11 @@ class PosixFiles : public Files {
   std::string ReadAll(std::string_view dosPath) override;
   int64_t FileLength(std::string_view dosPath) override;
   /// Temporary file beside the target, fsync, rename over it. An existing target keeps
-  /// its mode (and owner, where permitted); a symbolic link is followed, so the file it
-  /// names is replaced and the link stays. A new file gets 0644 less the umask.
+  /// its mode and owner; a symbolic link is followed, so the file it names is replaced
+  /// and the link stays. A new file gets 0644 less the umask. An existing target this
+  /// process may not write fails as opening it for writing does (70), untouched; one it
+  /// may write but not replace with the same owner, or in a folder it may not write, is
+  /// rewritten in place (written, cut to length, fsync).
   void ReplaceWhole(std::string_view dosPath, std::string_view content) override;
   /// O_APPEND, created 0644 when missing; the bytes go in one write where the system
   /// allows (the rest follows on a short write).
@@ -54,5 +64,9 @@ class PosixFiles : public Files {
  private:
   std::string base_;
   EnvironmentLookup environment_;
+  std::map<std::string, std::string> pinned_;  // parent, kind and folded name -> entry
+  std::set<std::string> swept_;                 // directories already cleared of leftovers
   int OpenExisting(const Resolved& name, int flags, const char* operation);
+  std::optional<std::string> Match(const std::string& directory, const std::string& name, bool wantDirectory);
+  void RemoveLeftovers(const std::string& directory);
 };

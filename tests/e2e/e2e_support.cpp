@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,16 +38,20 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   int fds[3] = {options.inputFd, options.outputFd, options.errorFd};
   // Moved above 2 first, so that dup2 into 0..2 never overwrites a descriptor still needed.
   for (int& fd : fds) fd = fcntl(fd < 0 ? nullFd : fd, F_DUPFD, 10);
-  std::vector<std::pair<int, int>> inherited = options.inherited;
-  for (auto& [from, to] : inherited) from = fcntl(from, F_DUPFD, 100);
+  // No allocation after fork: at most eight inherited descriptors, parked above 99 first.
+  int parked[8];
+  size_t inherited = std::min<size_t>(options.inherited.size(), 8);
+  for (size_t i = 0; i < inherited; ++i) parked[i] = fcntl(options.inherited[i].first, F_DUPFD, 100);
   for (int i = 0; i < 3; ++i) dup2(fds[i], i);
   if (options.controllingTerminal >= 0) ioctl(options.controllingTerminal, TIOCSCTTY, 0);
-  for (const auto& [from, to] : inherited) dup2(from, to);  // dup2 leaves close-on-exec off
+  for (size_t i = 0; i < inherited; ++i) dup2(parked[i], options.inherited[i].second);  // without close-on-exec
   for (int fd = 3; fd < 1024; ++fd) {
     bool kept = false;
-    for (const auto& [from, to] : inherited) kept = kept || fd == to;
+    for (size_t i = 0; i < inherited; ++i) kept = kept || fd == options.inherited[i].second;
     if (!kept) close(fd);
   }
+  if (options.uid && (setgroups(0, nullptr) != 0 || setgid(options.gid) != 0 || setuid(*options.uid) != 0))
+    _exit(121);
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);
   signal(SIGPIPE, SIG_DFL);
   execv(argv[0], argv);
@@ -292,7 +297,8 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments) {
 }
 
 PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
-                 const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart) {
+                 const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart,
+                 std::optional<std::pair<uid_t, gid_t>> asUser) {
   int errors[2] = {-1, -1};
   if (errorsApart && pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   SpawnOptions options;
@@ -302,6 +308,10 @@ PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& argumen
   options.inputFd = options.outputFd = options.errorFd = pty_.slave;
   if (errorsApart) options.errorFd = errors[1];
   options.controllingTerminal = pty_.slave;
+  if (asUser) {
+    options.uid = asUser->first;
+    options.gid = asUser->second;
+  }
   door_ = std::make_unique<Process>(options);
   pty_.CloseSlave();  // the door holds the only slave: its end is the master's end of file
   caller_.Adopt(pty_.TakeMaster());

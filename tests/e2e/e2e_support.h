@@ -68,8 +68,11 @@ struct SpawnOptions {
   int inputFd = -1, outputFd = -1, errorFd = -1;
   /// Made the controlling terminal of the child's new session, as a BBS does; -1 for none.
   int controllingTerminal = -1;
-  /// Further descriptors the child inherits: {descriptor here, number in the child (3..99)}.
+  /// Further descriptors the child inherits (up to 8): {descriptor here, number in the child (3..99)}.
   std::vector<std::pair<int, int>> inherited;
+  /// The user the child runs as (a second account beside the BBS's); unset: ours.
+  std::optional<uid_t> uid;
+  gid_t gid = 0;
 };
 
 /// A spawned program in its own session; killed in the destructor when still running.
@@ -157,8 +160,10 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments);
 class PtyCall {
  public:
   /// errorsApart: standard error on a pipe of its own instead of the caller's line.
+  /// asUser: run the door as this user (and group), as SpawnOptions::uid.
   PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
-          const std::vector<std::pair<std::string, std::string>>& environment = {}, bool errorsApart = false);
+          const std::vector<std::pair<std::string, std::string>>& environment = {}, bool errorsApart = false,
+          std::optional<std::pair<uid_t, gid_t>> asUser = std::nullopt);
   Stream& Caller() { return caller_; }
   Process& Door() { return *door_; }
   /// The caller hangs up: the master is closed.

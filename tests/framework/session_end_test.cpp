@@ -3,11 +3,15 @@
 
 #include <vector>
 
+#include "dropfiles/caller_record.h"
 #include "framework/error_trap.h"
 #include "framework/session_end.h"
+#include "framework/startup.h"
+#include "framework/state.h"
 #include "dropfiles/getsys.h"
 #include "platform/failure.h"
 #include "platform/local_screen.h"
+#include "platform/steps.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -50,6 +54,54 @@ TEST_F(SessionEndTest, BellComesBeforeTheClearOnlyForTheWriteBackError) {
     EXPECT_EQ(std::string::npos, witness.screens[0].find("#"));
     EXPECT_TRUE(ScreenShows(c.message));
     EXPECT_FALSE(ScreenShows("Earlier text"));
+  }
+}
+
+// The end path with the carrier gone: a failure that reaches the trap with the
+// notification up is logged and writes nothing back, and a second end started by the
+// carrier loss in the farewell writes back once; a failed write in either is logged,
+// and the door still leaves with 0.
+TEST_F(SessionTest, EndPathHoldsWhenTheCarrierGoes) {
+  const std::string kDoorSys = CrLfLines({"COM1:", "2400", "8", "1"});
+  struct Case {
+    const char* name;
+    void (*run)();
+    bool writesFail;
+    const char* logged;  // the error line's start, or "" for none
+    bool writtenBack;
+  } cases[] = {
+      {"failure with the notification up", [] {
+         LocationMarker marker(77);
+         RaiseCarrierLost();
+         throw RuntimeFailure(kErrorFileNotFound, "open", "X", "gone");
+       }, false, "Lintel: ERROR #  53  in Line 77 ", false},
+      {"and the write-back would fail", [] {
+         LocationMarker marker(77);
+         RaiseCarrierLost();
+         throw RuntimeFailure(kErrorFileNotFound, "open", "X", "gone");
+       }, true, "Lintel: ERROR #  53  in Line 77 ", false},
+      {"carrier lost in the farewell", [] { EndSession("Y"); }, false, "", true},
+      {"and its write-back fails", [] { EndSession("Y"); }, true, "Lintel: ERROR #  61  in Line 9919 ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAllState();
+    files = FakeFiles();
+    files.Put("DOOR.SYS", kDoorSys);
+    if (c.writesFail) files.FailWrites("DOOR.SYS", kErrorDiskFull);
+    Caller.DropFileKind = 3;
+    Caller.DropFilePath = "DOOR.SYS";
+    Caller.LocalMode = 0;
+    Caller.AnsiOn = -1;
+    Caller.BbsName = "Harbor BBS";
+    uint16_t word = 0;
+    line.Open(1, word, 0, 0, 0, 3, false);
+    line.DropCarrierAt(0);
+    ArmCarrierWatch(true);
+
+    EXPECT_EQ(0, RunWithErrorTrap(c.run));
+    EXPECT_EQ(c.logged, ErrorLog().substr(0, std::string(c.logged).size()));
+    EXPECT_EQ(c.writtenBack, files.Get("DOOR.SYS") != kDoorSys);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/posix_files.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -131,7 +132,9 @@ TEST_F(PosixFilesTest, ResolvesDosPathsComponentByComponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dosPath);
-    EXPECT_EQ(c.host, files.Resolve(c.dosPath));
+    // A fresh instance each: the first lookup of a name is what each row shows.
+    PosixFiles fresh{root.path(), Environment({{"LINTEL_DRIVE_C", root.path()}})};
+    EXPECT_EQ(c.host, fresh.Resolve(c.dosPath));
   }
   PosixFiles relativeDrive(root.path(), Environment({{"LINTEL_DRIVE_E", "bbs"}}));
   EXPECT_EQ(root / "bbs/Node1/door.sys", relativeDrive.Resolve("E:\\node1\\door.sys"));
@@ -247,6 +250,122 @@ TEST_F(PosixFilesTest, AccessDeniedIs70AndLeavesTheOldFile) {
   EXPECT_EQ(kErrorPermissionDenied, asNobody([&] { files.ReadAll("SECRET.DAT"); }));
   EXPECT_EQ("old", Read(root / "locked/DRIFT.DAT"));
   EXPECT_EQ(std::set<std::string>{"DRIFT.DAT"}, Entries(root / "locked"));
+}
+
+// A second user against the BBS's files: the file's own permission decides, as
+// opening it for writing would; a folder the door may not write is no obstacle to a
+// file it may, which is then rewritten in place with its owner and mode.
+TEST_F(PosixFilesTest, ReplaceHonoursTheFilesOwnPermissionsForASecondUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a second user";
+  struct Case {
+    const char* name;
+    mode_t folderMode, fileMode;
+    uid_t fileOwner;
+    int errorNumber;  // 0: written
+  } cases[] = {
+      {"read-only file, writable folder", 0777, 0444, 0, kErrorPermissionDenied},
+      {"another owner's file, writable folder", 0777, 0644, 0, kErrorPermissionDenied},
+      {"writable file, the BBS's folder", 0755, 0666, 0, 0},
+      {"own file, the BBS's folder", 0755, 0600, 65534, 0},
+      {"another owner's writable file, writable folder", 0777, 0660, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"DRIFT.DAT", "SFDOORS.DAT"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + name);
+      std::string folder = root / c.name;
+      Write(folder + "/" + name, "old contents, longer than the new\r\n");
+      chown((folder + "/" + name).c_str(), c.fileOwner, 65534);
+      chmod((folder + "/" + name).c_str(), c.fileMode);
+      chmod(folder.c_str(), c.folderMode);
+      int errorNumber = InChild([&] {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) return 100;
+        PosixFiles asNobody(folder, nullptr);
+        return ErrorOf([&] { asNobody.ReplaceWhole(name, "new\r\n"); });
+      });
+      EXPECT_EQ(c.errorNumber, errorNumber);
+      EXPECT_EQ(c.errorNumber == 0 ? "new\r\n" : "old contents, longer than the new\r\n", Read(folder + "/" + name));
+      struct stat st{};
+      ASSERT_EQ(0, stat((folder + "/" + name).c_str(), &st));
+      EXPECT_EQ(c.fileOwner, st.st_uid);
+      EXPECT_EQ(c.fileMode, st.st_mode & 07777);
+      EXPECT_EQ(std::set<std::string>{name}, Entries(folder));
+      fs::remove(folder + "/" + name);
+    }
+  }
+}
+
+// Case twins: the spelling first looked up wins, and every later spelling of the same
+// name, in any case, reaches the same file and folder.
+TEST_F(PosixFilesTest, CaseTwinsPartNeverBetweenReadAndWrite) {
+  Write(root / "Drift.dat", "Mixed\r\n");
+  Write(root / "DRIFT.DAT", "Upper\r\n");
+  Write(root / "node1/sfdoors.dat", "lower\r\n");
+  Write(root / "NODE1/SFDOORS.DAT", "stale\r\n");
+  struct Case {
+    const char* first;
+    const char* later;
+    const char* host;
+  } cases[] = {
+      {"Drift.dat", "DRIFT.DAT", "Drift.dat"},
+      {"DRIFT.DAT", "Drift.dat", "DRIFT.DAT"},
+      {"C:\\node1\\sfdoors.dat", "C:\\NODE1\\SFDOORS.DAT", "node1/sfdoors.dat"},
+      {"NODE1\\SFDOORS.DAT", "node1/sfdoors.dat", "NODE1/SFDOORS.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    PosixFiles door(root.path(), Environment({{"LINTEL_DRIVE_C", root.path()}}));
+    std::string read = door.OpenInput(c.first)->ReadLine();
+    EXPECT_EQ(Read(root / c.host), read + "\r\n");
+    door.ReplaceWhole(c.later, "written\r\n");
+    EXPECT_EQ("written\r\n", Read(root / c.host));
+    EXPECT_EQ(root / c.host, door.Resolve(c.later));
+    Write(root / c.host, read + "\r\n");
+  }
+  // A remembered file that has gone since is looked up again.
+  PosixFiles door(root.path(), nullptr);
+  door.Resolve("Drift.dat");
+  fs::remove(root / "Drift.dat");
+  EXPECT_EQ(root / "DRIFT.DAT", door.Resolve("drift.dat"));
+}
+
+// A door killed mid-write leaves ".NAME.PID.N.tmp"; the next run's first read or write
+// in that folder removes such files of processes that are gone, and nothing else.
+TEST_F(PosixFilesTest, TemporariesOfDeadWritersGoAtTheNextRun) {
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  std::string deadPid = std::to_string(dead);
+  const std::set<std::string> kept = {"DRIFT.DAT", ".DRIFT.DAT.1.0.tmp", ".DRIFT.DAT.x.0.tmp",
+                                      "." + deadPid + ".0.tmp", "notes.tmp", ".DRIFT.DAT." + deadPid + ".tmp"};
+  for (const std::string& name : kept) Write(root / name, "x");
+  for (const std::string& name : {".DRIFT.DAT." + deadPid + ".7.tmp", ".SFDOORS.DAT." + deadPid + ".0.tmp"})
+    Write(root / name, "half");
+  Write(root / "node/DOOR.SYS", "x");
+  Write(root / ("node/.DOOR.SYS." + deadPid + ".2.tmp"), "half");
+  std::set<std::string> expected = kept;
+  expected.insert("node");
+  files.OpenInput("drift.dat");
+  EXPECT_EQ(expected, Entries(root.path()));
+  files.ReplaceWhole("NODE\\DOOR.SYS", "y");
+  EXPECT_EQ(std::set<std::string>{"DOOR.SYS"}, Entries(root / "node"));
+
+  // The real thing: writers killed at any moment of their write.
+  std::string big(1 << 20, 'b');
+  for (int round = 0; round < 20; ++round) {
+    pid_t writer = fork();
+    if (writer == 0) {
+      PosixFiles door(root.path(), nullptr);
+      for (;;) door.ReplaceWhole("NODE\\DOOR.SYS", big);
+    }
+    usleep(static_cast<useconds_t>(500 + round * 300));
+    kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    PosixFiles next(root.path(), nullptr);
+    next.OpenInput("node\\door.sys");
+    EXPECT_EQ(std::set<std::string>{"DOOR.SYS"}, Entries(root / "node"));
+    std::string content = Read(root / "node/DOOR.SYS");
+    EXPECT_TRUE(content == "y" || content == big);
+  }
 }
 
 TEST_F(PosixFilesTest, ReplaceThatFailsLeavesTheOldFileAndNoTemporary) {

@@ -1,0 +1,169 @@
+// What a sysop installs: the manual pages as man renders them, DRIFT.DOC and the
+// examples as DOS-era tools read them, the systemd units as systemd checks them, and the
+// Debian package unpacked into a scratch root with its door run from there.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+const fs::path kSource = DRIFT_SOURCE_DIR;
+
+struct CommandResult {
+  int status = -1;     // exit status, -1 when it did not exit normally
+  std::string output;  // standard output and standard error together
+};
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, got);
+  int status = pclose(pipe);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<fs::path> ManualPages() {
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(kSource / "docs/man"))
+    if (entry.path().extension() == ".1") pages.push_back(entry.path());
+  return pages;
+}
+
+TEST(InstalledDocs, ManualPagesRenderWithoutWarnings) {
+  if (!HaveProgram("groff")) GTEST_SKIP() << "groff is not installed";
+  std::vector<fs::path> pages = ManualPages();
+  ASSERT_FALSE(pages.empty());
+  for (const fs::path& page : pages) {
+    SCOPED_TRACE(page.filename().string());
+    CommandResult check = RunCommand("groff -man -Tutf8 -ww -z " + ShellQuoted(page.string()));
+    EXPECT_EQ(0, check.status);
+    EXPECT_EQ("", check.output);
+    CommandResult shown = RunCommand("groff -man -Tutf8 -P-cbou " + ShellQuoted(page.string()));
+    std::string program = page.stem().string();
+    EXPECT_NE(std::string::npos, shown.output.find("NAME\n       " + program + " ")) << shown.output;
+    EXPECT_NE(std::string::npos, shown.output.find("SYNOPSIS\n       " + program)) << shown.output;
+  }
+}
+
+// DRIFT.DOC is read with DOS-era viewers and on code page 437 screens: printable ASCII,
+// CR LF, 80 columns. The examples are copied into node folders as they are.
+TEST(InstalledDocs, SysopFilesKeepCrLfAndAscii) {
+  struct Case {
+    const char* path;
+    size_t minimumLines;
+  };
+  for (const Case& c : {Case{"docs/DRIFT.DOC", 100}, Case{"docs/examples/DRIFT.DAT", 3},
+                        Case{"docs/examples/CHAIN.TXT", 29}}) {
+    SCOPED_TRACE(c.path);
+    std::string content = ReadFile(kSource / c.path);
+    ASSERT_FALSE(content.empty());
+    std::vector<std::string> lines = SplitCrLf(content);
+    EXPECT_LE(c.minimumLines, lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_GE(79u, lines[i].size()) << "line " << i + 1;
+      for (char ch : lines[i])
+        ASSERT_TRUE(ch >= 0x20 && ch < 0x7F) << "line " << i + 1 << ": " << lines[i];
+    }
+  }
+  EXPECT_EQ(3u, SplitCrLf(ReadFile(kSource / "docs/examples/DRIFT.DAT")).size());
+}
+
+// The units as shipped, but for the door's path: systemd's own checker, its manual page
+// look-ups included (the pages put where man finds them).
+TEST(InstalledDocs, SystemdUnitsPassVerify) {
+  if (!HaveProgram("systemd-analyze")) GTEST_SKIP() << "systemd-analyze is not installed";
+  NodeFolder scratch;
+  fs::create_directories(scratch.Path() / "units");
+  fs::create_directories(scratch.Path() / "man/man1");
+  for (const fs::path& page : ManualPages()) fs::copy(page, scratch.Path() / "man/man1");
+  for (const char* unit : {"driftdoor.socket", "driftdoor@.service"}) {
+    std::string text = ReadFile(kSource / "contrib/systemd" / unit);
+    for (size_t at; (at = text.find("/usr/bin/driftdoor")) != std::string::npos;)
+      text.replace(at, std::string("/usr/bin/driftdoor").size(), DRIFTDOOR_PATH);
+    scratch.Write(std::string("units/") + unit, text);
+  }
+  fs::path units = scratch.Path() / "units";
+  CommandResult verify = RunCommand("MANPATH=" + ShellQuoted((scratch.Path() / "man").string()) +
+                                    " systemd-analyze verify " + ShellQuoted((units / "driftdoor.socket").string()) +
+                                    " " + ShellQuoted((units / "driftdoor@.service").string()));
+  EXPECT_EQ(0, verify.status) << verify.output;
+  EXPECT_EQ("", verify.output);
+}
+
+// cpack -G DEB from this build: the programs, manual pages and docs, dependencies
+// computed; unpacked into a scratch root, the door runs a local session from there.
+TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
+  for (const char* program : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file", "tmux"})
+    if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed";
+  NodeFolder scratch;
+  fs::path out = scratch.Path() / "package";
+  CommandResult pack = RunCommand("cpack -G DEB --config " + ShellQuoted(CPACK_CONFIG_PATH) + " -B " +
+                                  ShellQuoted(out.string()));
+  ASSERT_EQ(0, pack.status) << pack.output;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_FALSE(deb.empty()) << pack.output;
+
+  CommandResult depends = RunCommand("dpkg-deb -f " + ShellQuoted(deb.string()) + " Depends");
+  EXPECT_NE(std::string::npos, depends.output.find("libc6 (>= ")) << depends.output;
+  EXPECT_NE(std::string::npos, depends.output.find("libstdc++6 (>= ")) << depends.output;
+
+  fs::path root = scratch.Path() / "root";
+  CommandResult unpack = RunCommand("dpkg-deb -x " + ShellQuoted(deb.string()) + " " + ShellQuoted(root.string()));
+  ASSERT_EQ(0, unpack.status) << unpack.output;
+  std::vector<std::string> expected = {"usr/bin/driftdoor", "usr/bin/driftcfg",
+                                       "usr/share/doc/driftdoor/DRIFT.DOC", "usr/share/doc/driftdoor/README.md",
+                                       "usr/share/doc/driftdoor/docs/troubleshooting.md",
+                                       "usr/share/doc/driftdoor/examples/DRIFT.DAT",
+                                       "usr/share/doc/driftdoor/examples/systemd/driftdoor@.service"};
+  for (const fs::path& page : ManualPages()) expected.push_back("usr/share/man/man1/" + page.filename().string());
+  for (const std::string& file : expected) EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+  EXPECT_EQ(ReadFile(kSource / "docs/DRIFT.DOC"), ReadFile(root / "usr/share/doc/driftdoor/DRIFT.DOC"));
+
+  CommandResult version = RunCommand(ShellQuoted((root / "usr/bin/driftcfg").string()) + " --version");
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("driftcfg " DRIFT_VERSION "\n", version.output);
+
+  // A node folder set up from the installed example, the installed door run locally.
+  NodeFolder node;
+  fs::copy_file(root / "usr/share/doc/driftdoor/examples/DRIFT.DAT", node.Path() / "DRIFT.DAT",
+                fs::copy_options::overwrite_existing);
+  TmuxServer tmux("drift-package");
+  std::string command = ShellQuoted((root / "usr/bin/driftdoor").string()) + " LOCAL; echo $? > status; exec cat";
+  ASSERT_TRUE(tmux.NewSession("door", node.Path(), command));
+  ASSERT_TRUE(tmux.WaitForText("door", "Just A Thought From SysOp!"));
+  EXPECT_TRUE(tmux.WaitForText("door", "Why not leave a thought today!"));
+  tmux.Type("door", "y");
+  ASSERT_TRUE(tmux.WaitForText("door", "Enter Line 1 Of Your Thought"));
+  tmux.Type("door", "From the package", true);
+  ASSERT_TRUE(tmux.WaitForText("door", "Enter Line 2 Of Your Thought"));
+  tmux.Type("door", "installed in a scratch root", true);
+  auto deadline = SteadyClock::now() + kDeadline;
+  while (!fs::exists(node.Path() / "status") && SteadyClock::now() < deadline) poll(nullptr, 0, 20);
+  EXPECT_EQ("0\n", node.Read("status"));
+  std::vector<std::string> thought = node.Lines("DRIFT.DAT");
+  ASSERT_EQ(3u, thought.size());
+  EXPECT_EQ("From the package", thought[1]);
+  EXPECT_EQ("installed in a scratch root", thought[2]);
+}
+
+}  // namespace
