@@ -5,16 +5,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "door/thought_main.h"
 #include "framework/error_trap.h"
+#include "framework/startup.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
+#include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_handover.h"
 #include "platform/local_screen.h"
@@ -41,11 +45,18 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// No sysop at the node: no keys ever.
-class NoKeyboard : public Keyboard {
+// The sysop's keyboard once a terminal is attached (at the start, or when start-up finds
+// a local logon under "/FD"); until then, or with no sysop at the node, no keys ever.
+class SysopKeyboard : public Keyboard {
  public:
-  std::string TakeKey() override { return ""; }
-  bool KeyWaiting() override { return false; }
+  void Attach(std::unique_ptr<Keyboard> keyboard) { inner_ = std::move(keyboard); }
+  std::string TakeKey() override { return inner_ ? inner_->TakeKey() : ""; }
+  bool KeyWaiting() override { return inner_ && inner_->KeyWaiting(); }
+  int WaitHandle() const override { return inner_ ? inner_->WaitHandle() : -1; }
+  int PendingMilliseconds() const override { return inner_ ? inner_->PendingMilliseconds() : -1; }
+
+ private:
+  std::unique_ptr<Keyboard> inner_;
 };
 
 std::string CurrentDirectory() {
@@ -60,27 +71,33 @@ int OpenSysopTerminal(bool callerOnStandardStreams, bool& opened) {
   if (!callerOnStandardStreams) return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
   std::optional<std::string> console = Environment("LINTEL_CONSOLE");
   if (!console || console->empty()) return -1;
-  int fd = open(console->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 || !isatty(fd)) {
-    if (fd >= 0) close(fd);
-    return -1;
-  }
+  FdGuard fd(open(console->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (fd.get() < 0 || !isatty(fd.get())) return -1;
   opened = true;
-  return fd;
+  return fd.release();
+}
+
+// Why a local logon under "/FD" has no sysop's terminal, or "" when the standard streams are one.
+std::string StandardStreamsNotATerminal() {
+  bool input = isatty(STDIN_FILENO), output = isatty(STDOUT_FILENO);
+  if (input && output) return "";
+  return !input && !output ? "standard input and output are not a terminal"
+         : !input          ? "standard input is not a terminal"
+                           : "standard output is not a terminal";
 }
 
 // The wait of the input loop, letting a slow sysop terminal catch up first.
 class ConsoleWaiter : public Waiter {
  public:
-  ConsoleWaiter(Waiter& inner, TerminalMirror* mirror) : inner_(inner), mirror_(mirror) {}
+  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror) : inner_(inner), mirror_(mirror) {}
   void Wait(unsigned sources, int64_t deadlineMs) override {
-    if (mirror_ != nullptr) mirror_->Catchup();
+    if (mirror_) mirror_->Catchup();
     inner_.Wait(sources, deadlineMs);
   }
 
  private:
   Waiter& inner_;
-  TerminalMirror* mirror_;
+  const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
 }  // namespace
@@ -93,10 +110,11 @@ int main(int argc, char** argv) {
   bool callerOnStandardStreams = !local && upper.find("/FD") != std::string::npos;
 
   InstallHangupSignals();
+  InstallInterruptSignals();
 
   bool consoleOpened = false;
   int sysopTerminal = OpenSysopTerminal(callerOnStandardStreams, consoleOpened);
-  int keyboardFd = sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal;
+  int keyboardFd = -1;
 
   PosixClock clock;
   PosixFiles files(CurrentDirectory(), Environment);
@@ -112,13 +130,7 @@ int main(int argc, char** argv) {
   LocalScreen screen;
   RawTerminal raw;
   std::unique_ptr<TerminalMirror> mirror;
-  std::unique_ptr<Keyboard> keyboard;
-  if (sysopTerminal >= 0) {
-    mirror = std::make_unique<TerminalMirror>(sysopTerminal);
-    keyboard = std::make_unique<PosixKeyboard>(keyboardFd, clock);
-  } else {
-    keyboard = std::make_unique<NoKeyboard>();
-  }
+  SysopKeyboard keyboard;
   auto handTerminalOver = [&] {
     if (mirror) mirror->End();
     raw.Stop();
@@ -132,8 +144,8 @@ int main(int argc, char** argv) {
   };
   PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack,
                      [&] { if (mirror) mirror->Bell(); });
-  PollWaiter pollWaiter(clock, line.get(), keyboard.get());
-  ConsoleWaiter waiter(pollWaiter, mirror.get());
+  PollWaiter pollWaiter(clock, line.get(), &keyboard);
+  ConsoleWaiter waiter(pollWaiter, mirror);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
   PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter);
 
@@ -142,7 +154,7 @@ int main(int argc, char** argv) {
   platform.files = &files;
   platform.line = line.get();
   platform.screen = &screen;
-  platform.keyboard = keyboard.get();
+  platform.keyboard = &keyboard;
   platform.system = &system;
   platform.waiter = &waiter;
   platform.handover = &handover;
@@ -150,12 +162,36 @@ int main(int argc, char** argv) {
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);
 
-  if (sysopTerminal >= 0) {
-    raw.Start(keyboardFd);
+  // The local screen drawn on screenFd, the keys read from keysFd, both in raw mode.
+  auto attachSysopTerminal = [&](int screenFd, int keysFd) {
+    sysopTerminal = screenFd;
+    keyboardFd = keysFd;
+    system.SetSysopTerminal(screenFd);
+    mirror = std::make_unique<TerminalMirror>(screenFd);
+    keyboard.Attach(std::make_unique<PosixKeyboard>(keysFd, clock));
+    raw.Start(keysFd);
     mirror->Begin();
     screen.Attach(mirror.get());
-  }
+  };
+  if (sysopTerminal >= 0) attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
+  // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
+  // standard streams are the local screen and keyboard, as in a local run.
+  SetLogonKnownHook([&](bool localLogon) {
+    if (!localLogon || !callerOnStandardStreams || sysopTerminal >= 0) return true;
+    std::string reason = StandardStreamsNotATerminal();
+    if (reason.empty()) {
+      attachSysopTerminal(STDOUT_FILENO, STDIN_FILENO);
+      return true;
+    }
+    // No caller is on the standard streams in a local logon: standard error may be told.
+    std::fprintf(stderr,
+                 "driftdoor: the drop file describes a local logon, but %s: there is no screen "
+                 "or keyboard for the sysop (run the door on a terminal, or name one in LINTEL_CONSOLE)\n",
+                 reason.c_str());
+    return false;
+  });
   int code = RunWithErrorTrap([] { ThoughtMain(); });
+  SetLogonKnownHook(nullptr);
   screen.Attach(nullptr);
   if (mirror) mirror->End();
   raw.Stop();

@@ -1,4 +1,5 @@
-#include "dropfiles/getsys.h"
+#include "dropfiles/check_drop_file.h"
+
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/check_drop_file.h"
 #include "dropfiles/gtuser_line.h"
 #include "dropfiles/text_rules.h"
 #include "platform/clock.h"

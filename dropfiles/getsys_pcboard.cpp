@@ -1,10 +1,12 @@
 // Readers of the PCBoard families: PCBOARD.SYS (kind 1) and USERS.SYS (kind 2), with
 // PCBOARD.DAT and the caller's record in the PCBoard users file. The bytes read are kept
 // in the caller record, because the writers put back only their own fields.
+#include "dropfiles/getsys_pcboard.h"
+
 #include <string>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys.h"
+#include "dropfiles/check_drop_file.h"
 #include "dropfiles/pcboard_records.h"
 #include "platform/clock.h"
 #include "platform/failure.h"

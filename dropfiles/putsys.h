@@ -1,8 +1,6 @@
-// Drop-file writers: each writes the caller record back into Caller.DropFilePath.
+// Writers of the text drop files: each writes the caller record back into Caller.DropFilePath.
 #pragma once
 
-void WritePcboardSys();
-void WriteUsersSys();
 void WriteDoorSys();
 void WriteUserinfoDat();
 void WriteDorinfo();

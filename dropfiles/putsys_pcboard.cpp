@@ -1,11 +1,12 @@
 // Writers of the PCBoard families. Each starts from the record read at start, replaces
 // only its listed fields and writes that one record in place: the rest of each file
 // (the other callers' records, whatever PCBoard keeps past record 1) stays as it stands.
+#include "dropfiles/putsys_pcboard.h"
+
 #include <string>
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/pcboard_records.h"
-#include "dropfiles/putsys.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"

@@ -3,8 +3,10 @@
 #include "framework/input.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
+#include "framework/status.h"
 #include "platform/failure.h"
 #include "platform/steps.h"
+#include "screen/display.h"
 
 // The line raises the notification only while its watch is on; a hang-up or termination
 // signal raises it at any time, and must end even a local run (else the wait loop,
@@ -14,7 +16,9 @@ void ActOnCarrierNotification() {
 }
 
 int RunWithErrorTrap(void (*mainFlow)()) {
+  // The framework's hooks into the layers below it.
   SetBetweenStepsHook(ActOnCarrierNotification);
+  SetAfterClearHook(RefreshStatus);
   try {
     try {
       mainFlow();

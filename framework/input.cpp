@@ -18,8 +18,10 @@
 
 #include "dropfiles/caller_record.h"
 #include "framework/session_end.h"
+#include "framework/session_times.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "framework/status.h"
 #include "framework/sysop_console.h"
 #include "platform/keyboard.h"
 #include "platform/local_screen.h"
@@ -127,6 +129,10 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
               int16_t autoEnter, const std::string& prompt, int16_t promptFg, int16_t promptBg,
               int16_t promptRow, int16_t promptColumn, int16_t echo) {
   LocationMarker marker(9906);
+  // However the call ends, the screen layer learns whether the answer is a lone Enter.
+  struct AnswerFact {
+    ~AnswerFact() { Output.LastAnswerWasEnter = Input.InputResult == "\r"; }
+  } answerFact;
   Pf().screen->ShowCursor(true);
   Input.InputResult.clear();
   Input.LastKeyTime = SecondsSinceMidnight();

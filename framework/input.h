@@ -18,7 +18,5 @@ void PressEnter();
 void CheckSessionLimits(int32_t& lastKeyTime);
 void ResetPort();
 [[noreturn]] void CarrierLost();
-void UpdateSessionTimes();
 /// First byte + 256 * second byte; a missing byte counts as 0.
 int32_t KeyCodeOf(const std::string& key);
-int32_t SecondsSinceMidnight();

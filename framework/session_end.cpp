@@ -6,7 +6,7 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/putsys.h"
-#include "framework/input.h"
+#include "dropfiles/putsys_pcboard.h"
 #include "framework/node_config.h"
 #include "framework/startup.h"
 #include "framework/state.h"

@@ -1,7 +1,8 @@
+#include "framework/session_times.h"
+
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
-#include "framework/input.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
 

@@ -3,15 +3,17 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
-#include "framework/input.h"
+#include "dropfiles/getsys_pcboard.h"
 #include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
+#include "framework/session_times.h"
 #include "framework/state.h"
-#include "framework/sysop_console.h"
+#include "framework/status.h"
 #include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -27,6 +29,8 @@
 #include "screen/local_video.h"
 
 namespace {
+
+LogonKnownHook logonKnownHook;
 
 void WriteLocalLine(const std::string& text) {
   Pf().screen->Print(text);
@@ -204,6 +208,8 @@ void TakeOverHandedLine() {
 
 }  // namespace
 
+void SetLogonKnownHook(LogonKnownHook hook) { logonKnownHook = std::move(hook); }
+
 void OpenSerialPort() {
   if (Session.UseFossil != 0) {
     Pf().line->Open(Caller.ComPort, Session.FossilAnswer, 0, 0, 0, 3, true);
@@ -252,6 +258,10 @@ void DoorStartup() {
     if (blank != std::string::npos) Caller.UserFirstName = Caller.UserFullName.substr(0, blank);
   }
   Caller.LocalMode = Caller.ConnectSpeed == "LOCAL" ? 1 : 0;
+  if (logonKnownHook && !logonKnownHook(Caller.LocalMode == 1)) {
+    WaitSeconds(3);
+    throw ProgramExit{0};
+  }
   RefreshStatus();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());

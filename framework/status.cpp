@@ -1,7 +1,9 @@
+#include "framework/status.h"
+
 #include "dropfiles/caller_record.h"
-#include "framework/input.h"
+#include "framework/session_times.h"
 #include "framework/state.h"
-#include "framework/sysop_console.h"
+#include "framework/status_line.h"
 #include "platform/steps.h"
 
 void RefreshStatus() {

@@ -1,12 +1,14 @@
 // Rows 24 and 25 of the local screen: the sysop's status line, the key help, and the
 // local display switch. Both rows are composed cell by cell and then drawn on the local
 // screen only; text that would pass column 80 is cut there.
+#include "framework/status_line.h"
+
 #include <array>
 #include <string>
 
 #include "dropfiles/caller_record.h"
 #include "framework/state.h"
-#include "framework/sysop_console.h"
+#include "framework/status.h"
 #include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"

@@ -1,11 +1,14 @@
 // The sysop chat (F10): both sides type into the same lines until the sysop presses Esc.
 // It runs inside the GetInput in which F10 was pressed; that call goes on afterwards with
 // its answer, its position and its own timeout, as if nothing had happened.
+#include "framework/sysop_chat.h"
+
 #include <string>
 
 #include "dropfiles/caller_record.h"
 #include "framework/input.h"
 #include "framework/state.h"
+#include "framework/status.h"
 #include "framework/sysop_console.h"
 #include "framework/text_util.h"
 #include "platform/clock.h"

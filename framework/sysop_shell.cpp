@@ -1,9 +1,12 @@
 // The sysop's shell (F5): the command interpreter with the terminal handed over, then
 // the caller's screen put back. It is started without any command line, so nothing the
 // caller or a drop file says can reach it.
+#include "framework/sysop_shell.h"
+
 #include <string>
 
 #include "framework/input.h"
+#include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
 #include "platform/local_screen.h"

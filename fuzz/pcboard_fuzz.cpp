@@ -7,8 +7,8 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/getsys_pcboard.h"
+#include "dropfiles/putsys_pcboard.h"
 #include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/hangup_signals.h"
@@ -24,7 +25,7 @@ constexpr int kFlowSoftware = 1, kFlowHardware = 2;
 
 DeviceChannel::DeviceChannel(GetEnvFunction getEnv) : getEnv_(std::move(getEnv)) {}
 
-DeviceChannel::~DeviceChannel() { Close(); }
+DeviceChannel::~DeviceChannel() { Restore(); }
 
 std::string DeviceChannel::DevicePath(int port) const {
   if (getEnv_) {
@@ -36,45 +37,45 @@ std::string DeviceChannel::DevicePath(int port) const {
 
 void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
                          bool fossil) {
-  // A channel opened before is being reopened by the idle reset: what the caller typed
-  // while it was closed waits on the line and is kept.
-  bool reopening = saved_ != nullptr;
   Close();
   std::string path;
-  int fd = adopted_;
-  if (fd >= 0) {
-    // The BBS's descriptor: its description may be blocking, so LineIo reads and
-    // writes through a non-blocking one of its own.
-    path = "comm handle " + std::to_string(fd);
+  if (adopted_ >= 0) {
+    path = "comm handle " + std::to_string(adopted_);
   } else {
     if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
     path = DevicePath(port);
-    // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
-    // is ours alone, so no read or write can wait on a stopped line.
-    fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) Unavailable(path, std::strerror(errno));
   }
-  termios mode;
-  if (tcgetattr(fd, &mode) != 0) {
-    std::string reason = std::string("not a serial device: ") + std::strerror(errno);
-    if (fd != adopted_) close(fd);
-    Unavailable(path, reason);
+  // The idle reset reopens the device it closed: the line kept the door's modes, and what
+  // the caller typed meanwhile waits on it and is kept.
+  bool reopening = raw_.Active() && path == path_;
+  if (!reopening) Restore();
+  // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
+  // is ours alone, so no read or write can wait on a stopped line. The BBS's descriptor
+  // is used through a duplicate, which Close may close; LineIo gives its description,
+  // shared with the BBS, a non-blocking one of its own.
+  FdGuard fd(adopted_ >= 0 ? fcntl(adopted_, F_DUPFD_CLOEXEC, 3)
+                           : open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) Unavailable(path, std::strerror(errno));
+  if (reopening) {
+    raw_.MoveTo(fd.get());
+  } else {
+    termios mode;
+    if (tcgetattr(fd.get(), &mode) != 0)
+      Unavailable(path, std::string("not a serial device: ") + std::strerror(errno));
+    int lines = 0;
+    hasModemLines_ = ioctl(fd.get(), TIOCMGET, &lines) == 0;
+    RawModes modes = kLineRaw;
+    if ((flowControl & kFlowSoftware) != 0) modes.inputOn |= IXON | IXOFF;
+    if ((flowControl & kFlowHardware) != 0) modes.controlOn |= CRTSCTS;
+    // Neither the idle reset nor the end hangs up the caller the BBS hands on to.
+    modes.controlOff |= HUPCL;
+    modes.restoreControlOff |= HUPCL;
+    if (hasModemLines_) modes.controlOff |= CLOCAL;
+    if (!raw_.Start(fd.get(), modes)) Unavailable(path, std::strerror(errno));
+    path_ = path;
   }
-  int lines = 0;
-  hasModemLines_ = ioctl(fd, TIOCMGET, &lines) == 0;
-  saved_ = std::make_unique<termios>(mode);
-  MakeRawKeepingFormat(mode);
-  if ((flowControl & kFlowSoftware) != 0) mode.c_iflag |= IXON | IXOFF;
-  if ((flowControl & kFlowHardware) != 0) mode.c_cflag |= CRTSCTS;
-  mode.c_cflag &= ~HUPCL;  // the idle reset closes and reopens while the caller is on
-  if (hasModemLines_) mode.c_cflag &= ~CLOCAL;
-  if (!SetTerminalMode(fd, mode)) {
-    std::string reason = std::strerror(errno);
-    if (fd != adopted_) close(fd);
-    Unavailable(path, reason);
-  }
-  fd_ = fd;
-  io_.Attach(fd_, fd_, false);
+  fd_ = std::move(fd);
+  io_.Attach(fd_.get(), fd_.get(), false);
   if (!reopening) io_.Purge();
   if (fossil) word = kFossilSignature;
 }
@@ -82,29 +83,32 @@ void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowCo
 void DeviceChannel::Purge() { io_.Purge(); }
 
 void DeviceChannel::Send(std::string_view bytes) {
-  if (fd_ >= 0) io_.Send(bytes);
+  if (fd_.get() >= 0) io_.Send(bytes);
 }
 
-bool DeviceChannel::ByteWaiting() { return fd_ >= 0 && io_.ByteWaiting(); }
+bool DeviceChannel::ByteWaiting() { return fd_.get() >= 0 && io_.ByteWaiting(); }
 
-uint8_t DeviceChannel::TakeByte() { return fd_ >= 0 ? io_.TakeByte() : 0; }
+uint8_t DeviceChannel::TakeByte() { return fd_.get() >= 0 ? io_.TakeByte() : 0; }
 
 bool DeviceChannel::CarrierLost() {
-  if (fd_ < 0) return io_.Lost() || HangupSignalled();
+  if (fd_.get() < 0) return io_.Lost() || HangupSignalled();
   if (io_.CheckLost()) return true;
   int lines = 0;
-  if (hasModemLines_ && ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) {
+  if (hasModemLines_ && ioctl(fd_.get(), TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) == 0) {
     io_.MarkLost();
   }
   return io_.Lost();
 }
 
 void DeviceChannel::Close() {
-  if (fd_ < 0) return;
-  termios mode = *saved_;
-  mode.c_cflag &= ~HUPCL;
-  SetTerminalMode(fd_, mode);
+  if (fd_.get() < 0) return;
   io_.Detach();
-  if (fd_ != adopted_) close(fd_);
-  fd_ = -1;
+  raw_.MoveTo(-1);
+  fd_.reset();
+}
+
+void DeviceChannel::Restore() {
+  raw_.Stop();  // through the open device, or by its name while closed
+  Close();
+  path_.clear();
 }

@@ -1,18 +1,20 @@
 // The device channel (no "/FD"): COM n as a serial device, /dev/ttyS<n-1> unless the
 // environment variable LINTEL_COM<n> names another. Raw mode with the speed and character
 // format left as the BBS set them, and carrier from DCD where the device has modem lines
-// (a pseudo-terminal has none: its carrier lasts until hang-up). Closing never drops DTR.
+// (a pseudo-terminal has none: its carrier lasts until hang-up). The line stays raw from
+// the first Open to Restore(), through the idle reset's close; closing never drops DTR.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/fd_guard.h"
 #include "platform/line_io.h"
+#include "platform/raw_terminal.h"
 #include "platform/serial_line.h"
 
 class DeviceChannel : public SerialLine {
@@ -20,7 +22,7 @@ class DeviceChannel : public SerialLine {
   using GetEnvFunction = std::function<std::optional<std::string>(std::string_view)>;
   /// getEnv looks up the LINTEL_COM<n> overrides.
   explicit DeviceChannel(GetEnvFunction getEnv);
-  /// Closes the device as Close does.
+  /// Restores and closes the device.
   ~DeviceChannel() override;
   DeviceChannel(const DeviceChannel&) = delete;
   DeviceChannel& operator=(const DeviceChannel&) = delete;
@@ -31,7 +33,7 @@ class DeviceChannel : public SerialLine {
   /// Throws RuntimeFailure 68 for a port outside 1..15 or a device that cannot be opened.
   void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
             int flowControl, bool fossil) override;
-  bool IsOpen() const override { return fd_ >= 0; }
+  bool IsOpen() const override { return fd_.get() >= 0; }
   void Purge() override;
   void Send(std::string_view bytes) override;
   bool ByteWaiting() override;
@@ -39,13 +41,18 @@ class DeviceChannel : public SerialLine {
   /// DCD low (devices with modem lines), end of file, EIO or hang-up on input, a failed
   /// or stalled write, SIGHUP/SIGTERM.
   bool CarrierLost() override;
-  /// Puts the device's own settings back (HUPCL cleared, so DTR stays up) and closes it.
+  /// Closes the device for the idle reset, which reopens it soon: the line stays in the
+  /// door's raw mode, so what the caller types meanwhile is neither echoed nor changed.
   void Close() override;
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
-  int WaitHandle() const override { return fd_; }
+  int WaitHandle() const override { return fd_.get(); }
+
+  /// Puts the device's own settings back (HUPCL cleared, so DTR stays up) and closes it,
+  /// at the session's end; safe to call twice.
+  void Restore();
 
   /// From now on the channel is the serial device on fd, which the BBS left open for the
-  /// door, in place of a COM port's device: Open ignores the port, Close keeps fd open.
+  /// door, in place of a COM port's device: Open ignores the port; fd itself stays open.
   void Adopt(int fd) { adopted_ = fd; }
 
   /// The device of a COM port number.
@@ -55,9 +62,10 @@ class DeviceChannel : public SerialLine {
 
  private:
   GetEnvFunction getEnv_;
-  int fd_ = -1;
-  int adopted_ = -1;
+  FdGuard fd_;
+  std::string path_;  // the device whose modes raw_ holds
+  int adopted_ = -1;  // the BBS's descriptor of the device, or -1
   bool hasModemLines_ = false;
-  std::unique_ptr<termios> saved_;
+  RawTerminal raw_;
   LineIo io_;
 };

@@ -3,33 +3,21 @@
 #include "platform/driver_channel.h"
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include "platform/failure.h"
 #include "platform/hangup_signals.h"
+#include "platform/raw_terminal.h"
 
 namespace {
 // The caller's terminal as it was before raw mode: one per process, like the terminal.
-struct SavedTerminal {
-  int fd = -1;
-  termios mode = {};
-  volatile bool raw = false;
-};
-SavedTerminal savedTerminal;
-bool restoreRegistered = false;
+RawTerminal callerTerminal;
 
 bool Readable(int flags) { return (flags & O_ACCMODE) == O_RDONLY || (flags & O_ACCMODE) == O_RDWR; }
 bool Writable(int flags) { return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR; }
 }  // namespace
 
-void RestoreTerminal() {
-  if (!savedTerminal.raw) return;
-  savedTerminal.raw = false;
-  SetTerminalMode(savedTerminal.fd, savedTerminal.mode);
-}
+void RestoreTerminal() { callerTerminal.Stop(); }
 
 DriverChannel::DriverChannel(int inputFd, int outputFd, bool telnet)
     : inputFd_(inputFd), outputFd_(outputFd), telnet_(telnet) {}
@@ -43,19 +31,8 @@ bool DriverChannel::HandlesUsable() const {
 }
 
 void DriverChannel::MakeTerminalRaw() {
-  if (ownsTerminal_ || savedTerminal.raw || !isatty(inputFd_)) return;
-  termios mode;
-  if (tcgetattr(inputFd_, &mode) != 0) return;
-  savedTerminal.fd = inputFd_;
-  savedTerminal.mode = mode;
-  MakeRawKeepingFormat(mode);
-  if (!SetTerminalMode(inputFd_, mode)) return;
-  savedTerminal.raw = true;
-  ownsTerminal_ = true;
-  if (!restoreRegistered) {
-    restoreRegistered = true;
-    std::atexit(RestoreTerminal);
-  }
+  if (ownsTerminal_ || callerTerminal.Active() || !isatty(inputFd_)) return;
+  ownsTerminal_ = callerTerminal.Start(inputFd_, kLineRaw);
 }
 
 void DriverChannel::Restore() {

@@ -54,5 +54,6 @@ class DriverChannel : public SerialLine {
 };
 
 /// Puts back the terminal a driver channel made raw, if any. For exit paths that skip
-/// the channel's destructor; also registered with atexit. Async-signal-safe.
+/// the channel's destructor (the emergency restore covers exit and fatal signals too).
+/// Async-signal-safe.
 void RestoreTerminal();

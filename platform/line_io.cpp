@@ -5,11 +5,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,30 +29,6 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
-
-void MakeRawKeepingFormat(termios& mode) {
-  mode.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
-  mode.c_oflag &= ~OPOST;
-  mode.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  mode.c_cflag |= CREAD;
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
-}
-
-bool SetTerminalMode(int fd, const termios& mode) {
-  // A door started in the background of its terminal would be stopped by SIGTTOU here;
-  // with the signal held off the change goes through.
-  sigset_t hold, previous;
-  sigemptyset(&hold);
-  sigaddset(&hold, SIGTTOU);
-  pthread_sigmask(SIG_BLOCK, &hold, &previous);
-  int result;
-  do {
-    result = tcsetattr(fd, TCSANOW, &mode);
-  } while (result != 0 && errno == EINTR);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return result == 0;
-}
 
 LineIo::~LineIo() { Detach(); }
 

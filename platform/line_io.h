@@ -12,14 +12,6 @@
 
 #include "platform/telnet_filter.h"
 
-struct termios;
-
-/// Raw input and output (no echo, no line editing, no signals, no translation, no
-/// XON/XOFF); the character format and speed stay as they were. VMIN 1, VTIME 0.
-void MakeRawKeepingFormat(termios& mode);
-/// Sets the mode at once, also from a background process group; false when it fails.
-bool SetTerminalMode(int fd, const termios& mode);
-
 class LineIo {
  public:
   /// Received bytes held at most; the rest waits in the kernel.

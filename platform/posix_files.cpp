@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/fd_guard.h"
 
 namespace {
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -84,25 +85,6 @@ std::optional<std::string> MatchEntry(const std::string& directory, const std::s
   closedir(dir);
   return best;
 }
-
-class FdGuard {
- public:
-  explicit FdGuard(int fd) : fd_(fd) {}
-  ~FdGuard() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FdGuard(const FdGuard&) = delete;
-  FdGuard& operator=(const FdGuard&) = delete;
-  int get() const { return fd_; }
-  int release() { int fd = fd_; fd_ = -1; return fd; }
-  void reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-
- private:
-  int fd_;
-};
 
 void WriteFully(int fd, std::string_view bytes, const char* operation, const std::string& path) {
   while (!bytes.empty()) {

@@ -1,6 +1,6 @@
 // The sysop's shell runs as a child on the sysop's terminal with the signal dispositions
-// a shell expects; the door ignores the terminal's SIGINT and SIGQUIT while it waits,
-// as system(3) does, so a Ctrl-C in the shell does not end the session.
+// a shell expects; the door leaves the terminal's SIGINT and SIGQUIT to it while it
+// waits, as system(3) does, so a Ctrl-C in the shell does not end the session.
 #include "platform/posix_system.h"
 
 #include <signal.h>
@@ -12,31 +12,11 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/hangup_signals.h"
 
 extern char** environ;
 
 namespace {
-// Restores SIGINT and SIGQUIT to what they were when the wait ends, however it ends.
-class IgnoreTerminalSignals {
- public:
-  IgnoreTerminalSignals() {
-    struct sigaction ignore{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &savedInt_);
-    sigaction(SIGQUIT, &ignore, &savedQuit_);
-  }
-  ~IgnoreTerminalSignals() {
-    sigaction(SIGINT, &savedInt_, nullptr);
-    sigaction(SIGQUIT, &savedQuit_, nullptr);
-  }
-  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
-  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
-
- private:
-  struct sigaction savedInt_{}, savedQuit_{};
-};
-
 // Runs the hook when the scope ends, exceptions included.
 class Finally {
  public:
@@ -120,7 +100,7 @@ void PosixSystem::RunCommandInterpreter() {
     throw RuntimeFailure(kErrorDeviceUnavailable, "shell", program, "no sysop terminal");
   if (beforeShell_) beforeShell_();
   Finally takeBack(afterShell_);
-  IgnoreTerminalSignals quiet;
+  TerminalInterruptsApart quiet;
   pid_t pid = SpawnOnTerminal(program, sysopTerminal_);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {

@@ -30,6 +30,8 @@ class PosixSystem : public System {
   void RunCommandInterpreter() override;
   void Bell() override;
 
+  /// The sysop's terminal found only after start-up (a local logon under "/FD").
+  void SetSysopTerminal(int fd) { sysopTerminal_ = fd; }
   /// The program RunCommandInterpreter starts.
   std::string CommandInterpreter() const;
 

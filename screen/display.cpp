@@ -8,8 +8,6 @@
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
-#include "framework/state.h"
-#include "framework/sysop_console.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -18,8 +16,11 @@
 namespace {
 
 constexpr int kLastRow = 23, kLastColumn = 80;
+
 constexpr int kSequenceLength = 10;  // Esc "[i;3f;4bm"
 constexpr uint8_t kWhiteOnBlack = 0x0F;
+
+AfterClearHook afterClearHook = nullptr;
 
 // The markers and their colours; "*" takes 8 off.
 int MarkerColour(char c) {
@@ -225,12 +226,14 @@ void NewLines(int16_t count) {
     if (Caller.LocalDisplayOn != 0) Pf().screen->LineEnd();
     ++Output.CurrentRow;
     if (Output.CurrentRow > kLastRow) {
-      if (Caller.LocalMode == 0 && Input.InputResult != "\r") SendToCaller(Output.CrLf);
+      if (Caller.LocalMode == 0 && !Output.LastAnswerWasEnter) SendToCaller(Output.CrLf);
       Output.CurrentRow = kLastRow;
     }
   }
   Output.CurrentColumn = 1;
 }
+
+void SetAfterClearHook(AfterClearHook hook) { afterClearHook = hook; }
 
 void ClearScreen(int16_t bg) {
   LocationMarker marker(9902);
@@ -247,6 +250,6 @@ void ClearScreen(int16_t bg) {
     BetweenSteps();
     Pf().screen->SetCursor(1, 1);
     Pf().screen->WriteConsole(clear + "\r\n");
-    RefreshStatus();
+    if (afterClearHook != nullptr) afterClearHook();
   }
 }

@@ -13,9 +13,17 @@ struct OutputState {
   int16_t SkipCodeScanOnce = 0;
   std::string CrLf = "\r\n";
   std::string Esc = "\x1b";
+  // The last answer was a lone Enter (the framework keeps this): past row 23 the caller
+  // then gets no extra line end.
+  bool LastAnswerWasEnter = false;
 };
 
 extern OutputState Output;
+
+/// Run by ClearScreen after it clears the local screen: the framework repaints its status
+/// line there. Installed at start-up, as the between-steps hook is; none before.
+using AfterClearHook = void (*)();
+void SetAfterClearHook(AfterClearHook hook);
 
 /// Shows text at row/column (0 keeps the output position) on the local screen (when
 /// LocalDisplayOn) and to the caller (unless LocalMode), ANSI-positioned and coloured as

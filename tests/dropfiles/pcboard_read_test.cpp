@@ -2,7 +2,7 @@
 // PCBOARD.DAT, the two early ends and the bad inputs with their error and location.
 #include <functional>
 
-#include "dropfiles/getsys.h"
+#include "dropfiles/getsys_pcboard.h"
 #include "tests/dropfiles/pcboard_record_builder.h"
 
 namespace {

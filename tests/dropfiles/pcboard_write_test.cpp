@@ -1,7 +1,7 @@
 // The PCBoard writers: round trips in which every unlisted byte stays as read, the
 // session's changes in their fields, the one-byte clamp, and failures while writing.
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/getsys_pcboard.h"
+#include "dropfiles/putsys_pcboard.h"
 #include "tests/dropfiles/pcboard_record_builder.h"
 
 namespace {

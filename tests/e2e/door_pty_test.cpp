@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <functional>
 
 #include "e2e/e2e_support.h"
 
@@ -54,6 +55,8 @@ class DoorPtyTest : public testing::Test {
     caller.Send(kAnsiReply);
     ASSERT_TRUE(caller.WaitFor(Bottom(40) + "\x1b[0m")) << caller.Received();
   }
+
+  void InterruptAtEveryStage(int signal);
 
   NodeFolder node_;
 };
@@ -178,6 +181,91 @@ TEST_F(DoorPtyTest, HangUpSignalsAtTheQuestionEndTheSession) {
     EXPECT_EQ(std::string::npos, call.Caller().SinceLastMatch().find("Thank")) << "no farewell on a hang-up";
     EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
     ExpectSfdoorsWrittenBack(true, startMinute);
+  }
+}
+
+// SIGINT or SIGQUIT sent to the door ends the session as a hang-up does, at every stage:
+// the drop file written back, exit 0, and the caller's terminal as it was before the door.
+void DoorPtyTest::InterruptAtEveryStage(int signal) {
+  const std::string kNewThought = "Ada Lovelace\r\nfirst line\r\nsecond line\r\n";
+  const struct Stage {
+    const char* name;
+    std::function<testing::AssertionResult(Stream&)> reach;
+    bool stored;
+  } stages[] = {
+      {"the ANSI wait", [](Stream& c) { return c.WaitFor(kRequest) ? testing::AssertionSuccess() : testing::AssertionFailure(); }, false},
+      {"the question", [](Stream&) { return testing::AssertionSuccess(); }, false},
+      {"line 1",
+       [](Stream& c) {
+         c.Send("y");
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         c.Send("hal");
+         return c.WaitFor("l\x1b[0m") ? testing::AssertionSuccess() : testing::AssertionFailure() << "no echo";
+       },
+       false},
+      {"line 2",
+       [](Stream& c) {
+         c.Send("y");
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         c.Send("first line\r");
+         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 2";
+         return testing::AssertionSuccess();
+       },
+       false},
+      {"the farewell",
+       [](Stream& c) {
+         c.Send("y");
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         c.Send("first line\r");
+         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 2";
+         c.Send("second line\r");
+         return c.WaitFor("Thank Your For Using") ? testing::AssertionSuccess() : testing::AssertionFailure() << "no farewell";
+       },
+       true},
+  };
+  {
+    for (const Stage& stage : stages) {
+      SCOPED_TRACE(std::string(signal == SIGINT ? "SIGINT at " : "SIGQUIT at ") + stage.name);
+      node_.Write("DRIFT.DAT", kOldThought);
+      WriteSfdoorsNode(true);
+      int startMinute = MinutesNow();
+      PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+      if (std::string(stage.name) != "the ANSI wait") ReachQuestion(call);
+      ASSERT_TRUE(stage.reach(call.Caller())) << call.Caller().Received();
+      call.Door().Signal(signal);
+      EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+      EXPECT_TRUE(call.Caller().WaitForEnd());
+      EXPECT_EQ(call.SettingsAtStart(), TerminalSettings(call.Caller().Fd()));
+      EXPECT_EQ(stage.stored ? kNewThought : std::string(kOldThought), node_.Read("DRIFT.DAT"));
+      ExpectSfdoorsWrittenBack(true, startMinute);
+      EXPECT_EQ((std::vector<std::string>{"DRIFT.DAT", "DRIFT10.CFG", "SFDOORS.DAT"}), node_.Names());
+    }
+  }
+}
+
+TEST_F(DoorPtyTest, SigintEndsTheSessionAtEveryStage) { InterruptAtEveryStage(SIGINT); }
+TEST_F(DoorPtyTest, SigquitEndsTheSessionAtEveryStage) { InterruptAtEveryStage(SIGQUIT); }
+
+// A door that dies of a fault still hands the caller's terminal back as it was, with no
+// sysop's terminal to restore beside it; nothing is written back.
+TEST_F(DoorPtyTest, FatalSignalRestoresTheCallersTerminalAndStillKills) {
+  for (int signal : {SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(signal == SIGSEGV ? "SIGSEGV" : "SIGABRT");
+    WriteSfdoorsNode(true);
+    std::string dropFile = node_.Read("SFDOORS.DAT");
+    PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+    ReachQuestion(call);
+    call.Door().Signal(signal);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer takes SIGSEGV itself: it reports the fault, then aborts.
+    int dying = SIGABRT;
+#else
+    int dying = signal;
+#endif
+    EXPECT_EQ("signal " + std::to_string(dying), Describe(call.Door().WaitForExit()));
+    EXPECT_EQ(call.SettingsAtStart(), TerminalSettings(call.Caller().Fd()));
+    EXPECT_EQ(dropFile, node_.Read("SFDOORS.DAT"));
+    EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
   }
 }
 

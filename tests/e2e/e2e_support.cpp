@@ -301,6 +301,7 @@ PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& argumen
                  std::optional<std::pair<uid_t, gid_t>> asUser) {
   int errors[2] = {-1, -1};
   if (errorsApart && pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  settingsAtStart_ = TerminalSettings(pty_.master);
   SpawnOptions options;
   options.argv = DoorArgv(arguments);
   options.directory = node.Path();
@@ -319,6 +320,21 @@ PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& argumen
     close(errors[1]);
     errors_.Adopt(errors[0]);
   }
+}
+
+std::string TerminalSettings(int fd) {
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return "pipe failed";
+  SpawnOptions options;
+  options.argv = {"/bin/sh", "-c", "exec stty -a"};
+  options.inputFd = fd;
+  options.outputFd = output[1];
+  Process stty(options);
+  close(output[1]);
+  Stream shown(output[0]);
+  shown.WaitForEnd();
+  stty.WaitForExit();
+  return shown.Received();
 }
 
 std::string PtyCall::ErrorOutput() {

@@ -146,6 +146,9 @@ struct PtyPair {
   std::string slavePath;
 };
 
+/// What `stty -a` shows for the terminal on fd (a pty master shows its slave's settings).
+std::string TerminalSettings(int fd);
+
 /// A caller's visit that leaves a thought: answers the ANSI request, says "y" at the
 /// question and types the two lines, each when its prompt has come; failure names the
 /// screen that did not come.
@@ -170,9 +173,12 @@ class PtyCall {
   void HangUp() { caller_.Close(); }
   /// With errorsApart, what the door wrote on standard error, once it has ended.
   std::string ErrorOutput();
+  /// The caller's terminal as `stty -a` showed it before the door started.
+  const std::string& SettingsAtStart() const { return settingsAtStart_; }
 
  private:
   PtyPair pty_;
+  std::string settingsAtStart_;
   Stream caller_, errors_;
   std::unique_ptr<Process> door_;
 };

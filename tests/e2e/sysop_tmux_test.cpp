@@ -107,6 +107,46 @@ TEST_F(SysopTmuxTest, SysopKeysChatAndShellWithACallerOnTheLine) {
   EXPECT_EQ(std::string::npos, caller.Received().find("HOME=Help"));  // the status rows stay local
 }
 
+// In the sysop's shell a typed Ctrl-C is the shell's; SIGINT sent to the door ends the
+// session once the shell is left, as a hang-up does, with both terminals put back.
+TEST_F(SysopTmuxTest, InterruptDuringTheShellEndsTheSessionAfterIt) {
+  PtyPair com1;
+  ASSERT_FALSE(com1.slavePath.empty());
+  Stream caller(com1.TakeMaster());
+  std::string lineBefore = TerminalSettings(caller.Fd());
+  ASSERT_TRUE(tmux_->NewSession("door", node_.Path(), "/bin/sh"));
+  tmux_->Type("door",
+              "stty -a >before.txt; LINTEL_COM1=" + ShellQuoted(com1.slavePath) + " COMSPEC=/bin/sh PS1='SYS''OP> ' " +
+                  ShellQuoted(DRIFTDOOR_PATH) + " DRIFT10.CFG; echo DOOR-''EXIT-$?; stty -a >after.txt; echo EN''D",
+              true);
+  ASSERT_TRUE(caller.WaitFor("\x1b[6n")) << caller.Received();
+  caller.Send("\x1b[1;1R");
+  ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought")) << caller.Received();
+  ASSERT_TRUE(WaitForPane("Do You Want To leave A Thought")) << Pane();
+
+  Press("F5");
+  ASSERT_TRUE(WaitForPane("SYSOP>")) << Pane();
+  Press("C-c");
+  tmux_->Type("door", "echo SH-$((6*7)); exit", true);
+  ASSERT_TRUE(caller.WaitFor("I'm back. Thanks for waiting!")) << caller.Received();
+  caller.Send("\r");
+  ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought")) << caller.Received();
+
+  Press("F5");
+  ASSERT_TRUE(WaitForPane("SYSOP>")) << Pane();
+  tmux_->Type("door", "kill -INT $PPID; echo SENT-''INT", true);
+  ASSERT_TRUE(WaitForPane("SENT-INT")) << Pane();
+  tmux_->Type("door", "exit", true);
+  ASSERT_TRUE(tmux_->WaitFor("door", [](const std::string& s) { return s.find("\nEND\n") != std::string::npos; }))
+      << Pane();
+  EXPECT_NE(std::string::npos, Pane().find("DOOR-EXIT-0")) << Pane();
+  EXPECT_EQ(node_.Read("before.txt"), node_.Read("after.txt"));
+  EXPECT_EQ(lineBefore, TerminalSettings(caller.Fd()));
+  EXPECT_EQ(std::string::npos, caller.SinceLastMatch().find("Thank")) << "no farewell on a hang-up";
+  EXPECT_EQ(DoorSys().size(), node_.Lines("DOOR.SYS").size());
+  EXPECT_EQ("Ann Elder\r\nThe tide keeps its own time.\r\nSo should we.\r\n", node_.Read("DRIFT.DAT"));
+}
+
 TEST_F(SysopTmuxTest, LocalRunShellAndBack) {
   StartDoor("LOCAL", "/dev/null");
   ASSERT_TRUE(WaitForPane("Do You Want To leave A Thought")) << Pane();

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/check_drop_file.h"
 #include "framework/error_trap.h"
 #include "framework/session_end.h"
 #include "framework/startup.h"
 #include "framework/state.h"
-#include "dropfiles/getsys.h"
 #include "platform/failure.h"
 #include "platform/local_screen.h"
 #include "platform/steps.h"

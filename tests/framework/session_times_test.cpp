@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dropfiles/caller_record.h"
-#include "framework/input.h"
+#include "framework/session_times.h"
 #include "support/session_fixture.h"
 
 namespace {

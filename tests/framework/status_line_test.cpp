@@ -4,8 +4,9 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
-#include "framework/input.h"
 #include "framework/state.h"
+#include "framework/status.h"
+#include "framework/status_line.h"
 #include "framework/sysop_console.h"
 #include "screen/display.h"
 #include "support/session_fixture.h"

@@ -6,8 +6,10 @@
 #include "dropfiles/caller_record.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/session_times.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "framework/status.h"
 #include "framework/sysop_console.h"
 #include "platform/failure.h"
 #include "screen/display.h"
@@ -43,6 +45,7 @@ class ConsoleTest : public SessionTest {
     Session.DoorVersion = "1.0";
     Caller.DoorStartMinutes = 10 * 60 + 31;
     Caller.LogonMinutes = 10 * 60 + 31;
+    SetAfterClearHook(RefreshStatus);  // as start-up installs it
     RefreshStatus();
     uint16_t word = 0;
     line.Open(1, word, 0, 0, 0, 3, false);

@@ -6,6 +6,7 @@
 #include "dropfiles/caller_record.h"
 #include "framework/error_trap.h"
 #include "framework/input.h"
+#include "framework/session_times.h"
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "platform/failure.h"

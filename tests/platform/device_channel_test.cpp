@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ class DeviceChannelTest : public ::testing::Test {
   }
   void TearDown() override {
     if (master_ >= 0) close(master_);
-    close(slave_);
+    if (slave_ >= 0) close(slave_);
     ClearCarrierLost();
   }
 
@@ -82,7 +83,12 @@ TEST_F(DeviceChannelTest, OpensRawWithTheBbsSpeedAndFormatAndNoHangupOnClose) {
   EXPECT_EQ(set.c_cflag & format, raw.c_cflag & format);
   EXPECT_EQ(B9600, cfgetospeed(&raw));
   EXPECT_EQ(B9600, cfgetispeed(&raw));
-  line.Close();
+  line.Close();  // the idle reset: the line stays as the door set it
+  termios closed = Mode();
+  EXPECT_EQ(raw.c_lflag, closed.c_lflag);
+  EXPECT_EQ(raw.c_iflag, closed.c_iflag);
+  EXPECT_EQ(raw.c_oflag, closed.c_oflag);
+  line.Restore();  // the session's end
   termios after = Mode();
   EXPECT_EQ(set.c_lflag, after.c_lflag);
   EXPECT_EQ(set.c_iflag, after.c_iflag);
@@ -110,6 +116,59 @@ TEST_F(DeviceChannelTest, CarriesBytesBothWaysAcrossACloseAndReopen) {
   EXPECT_EQ("still here", TakeFromLine(line, 10));
   line.Send("so am I");
   EXPECT_EQ("so am I", ReadFromPeer(master_, 7));
+}
+
+// While the idle reset has the line closed the caller types on: the kernel must neither
+// echo it nor turn the Enter into a line feed, and nothing may wait for a line end. The
+// door holds the only descriptor of the device, as with a modem nobody else opens.
+TEST_F(DeviceChannelTest, IdleResetKeepsTheLineRawWhileClosed) {
+  close(slave_);
+  slave_ = -1;
+  auto mode = [this] {  // a master reports its slave's modes
+    termios now;
+    tcgetattr(master_, &now);
+    return now;
+  };
+  termios before = mode();
+  {
+    DeviceChannel line(Env());
+    Open(line);
+    termios raw = mode();
+    line.Close();
+    WriteToPeer(master_, "hello world\rtwo");
+    termios closed = mode();
+    EXPECT_EQ(raw.c_lflag, closed.c_lflag);
+    EXPECT_EQ(raw.c_iflag, closed.c_iflag);
+    Open(line);
+    EXPECT_EQ(raw.c_lflag, mode().c_lflag);
+    EXPECT_EQ("hello world\rtwo", TakeFromLine(line, 15));
+    EXPECT_TRUE(PeerHasNothing(master_)) << ReadFromPeer(master_, 64);
+    line.Close();
+  }  // the session's end, with the device closed: its own modes come back
+  termios after = mode();
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
+}
+
+// A door that dies while the idle reset has the device closed still puts its modes back.
+TEST_F(DeviceChannelTest, FatalSignalWhileClosedRestoresTheDevice) {
+  termios before = Mode();
+  pid_t pid = fork();
+  if (pid == 0) {
+    static DeviceChannel line(Env());
+    Open(line);
+    line.Close();
+    abort();
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(SIGABRT, WTERMSIG(status));
+  termios after = Mode();
+  EXPECT_EQ(before.c_lflag, after.c_lflag);
+  EXPECT_EQ(before.c_iflag, after.c_iflag);
+  EXPECT_EQ(before.c_oflag, after.c_oflag);
 }
 
 TEST_F(DeviceChannelTest, MasterHangingUpIsCarrierLoss) {

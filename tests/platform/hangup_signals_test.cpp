@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,4 +75,64 @@ TEST_F(HangupSignalsTest, WriteToAClosedPipeFailsInsteadOfKilling) {
   struct sigaction current;
   sigaction(SIGPIPE, nullptr, &current);
   EXPECT_EQ(SIG_IGN, current.sa_handler);
+}
+
+namespace {
+// Runs body in a child process (whose signal handling it may change); its exit code, or
+// 100 + the signal that ended it.
+template <typename Body>
+int InChild(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+}  // namespace
+
+TEST(InterruptSignals, SentInterruptOrQuitIsAHangUp) {
+  for (int signal : {SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    EXPECT_EQ(0, InChild([signal] {
+      InstallInterruptSignals();
+      kill(getpid(), signal);
+      return HangupSignalled() && CarrierLostRaised() ? 0 : 1;
+    }));
+  }
+  // Ignored by whoever started the door: still ignored.
+  EXPECT_EQ(0, InChild([] {
+    signal(SIGINT, SIG_IGN);
+    InstallInterruptSignals();
+    kill(getpid(), SIGINT);
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    return !HangupSignalled() && now.sa_handler == SIG_IGN ? 0 : 1;
+  }));
+}
+
+// While the sysop's shell runs, Ctrl-C typed at the terminal is the shell's; the same
+// signal sent by another program still ends the session.
+TEST(InterruptSignals, TypedAtTheTerminalDuringTheShellTheyAreTheShells) {
+  EXPECT_EQ(0, InChild([] {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 10;
+    setsid();
+    if (ioctl(slave, TIOCSCTTY, 0) != 0) return 11;  // ours, in the foreground, ISIG on
+    InstallInterruptSignals();
+    {
+      TerminalInterruptsApart apart;
+      WriteToPeer(master, "\x03x\n");
+      // The line arrives after the Ctrl-C has been acted on.
+      char line[8];
+      if (read(slave, line, sizeof line) <= 0) return 12;
+      if (HangupSignalled()) return 13;
+      kill(getpid(), SIGINT);
+      if (!HangupSignalled()) return 14;
+    }
+    ClearHangupSignalled();
+    WriteToPeer(master, "\x03y\n");
+    char line[8];
+    if (read(slave, line, sizeof line) <= 0 && errno != EINTR) return 15;
+    return HangupSignalled() ? 0 : 16;
+  }));
 }

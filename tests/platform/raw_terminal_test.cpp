@@ -117,3 +117,62 @@ TEST(RawTerminal, ExitWithoutStopRestores) {
   EXPECT_TRUE(SameModes(before, pty.Modes()));
   EXPECT_NE(std::string::npos, pty.Read().find("\x1b[?1049l"));
 }
+
+// The caller's line gets its own flag set: output untranslated too, the format kept.
+TEST(RawTerminal, LineModesLeaveOutputUntranslated) {
+  Pty pty;
+  termios before = pty.Modes();
+  ASSERT_NE(0u, before.c_oflag & OPOST);
+  RawTerminal raw;
+  ASSERT_TRUE(raw.Start(pty.slave, kLineRaw));
+  termios during = pty.Modes();
+  EXPECT_EQ(0u, during.c_oflag & OPOST);
+  EXPECT_EQ(0u, during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+  EXPECT_EQ(0u, during.c_iflag & (ICRNL | IXON | IXANY));
+  EXPECT_EQ(before.c_cflag & (CSIZE | PARENB), during.c_cflag & (CSIZE | PARENB));
+  raw.Stop();
+  EXPECT_TRUE(SameModes(before, pty.Modes()));
+}
+
+// One terminal changed twice (the caller's line and the sysop's keyboard on one pty):
+// a fatal signal puts back what it was before both, not what the second one saved.
+TEST(RawTerminal, FatalSignalRestoresATerminalChangedTwiceToItsFirstModes) {
+  Pty pty;
+  termios before = pty.Modes();
+  int status = InChild(pty, [&pty] {
+    static RawTerminal line;
+    if (!line.Start(pty.slave, kLineRaw)) _exit(92);
+    abort();
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(SIGABRT, WTERMSIG(status));
+  EXPECT_TRUE(SameModes(before, pty.Modes()));
+}
+
+// The handlers are there only while a terminal is changed: afterwards a signal has the
+// action it had, and one ignored by whoever started the program is never taken over.
+TEST(RawTerminal, SignalsGetTheirOwnActionBackOnceNothingIsRaw) {
+  Pty pty;
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGUSR1, SIG_IGN);
+    {
+      RawTerminal raw;
+      if (!raw.Start(pty.slave)) _exit(90);
+      struct sigaction during{};
+      sigaction(SIGUSR2, nullptr, &during);
+      if (during.sa_handler == SIG_DFL) _exit(91);  // no restore while raw
+      sigaction(SIGUSR1, nullptr, &during);
+      if (during.sa_handler != SIG_IGN) _exit(92);
+    }
+    struct sigaction after{};
+    sigaction(SIGUSR2, nullptr, &after);
+    if (after.sa_handler != SIG_DFL) _exit(93);
+    raise(SIGUSR2);
+    _exit(94);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  EXPECT_EQ(SIGUSR2, WTERMSIG(status));
+}

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "framework/status.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(NewLinesTest, PastRow23TheCallerGetsAnExtraLineEnd) {
   EXPECT_EQ(1, screen.CursorColumn());
   EXPECT_EQ("row 22", LocalText(20, 1, 6));  // the window scrolled twice
 
-  Input.InputResult = "\r";
+  Output.LastAnswerWasEnter = true;
   NewLines(3);
   EXPECT_EQ("\r\n\r\n\r\n", Sent());
 
@@ -256,7 +257,14 @@ TEST_F(NewLinesTest, PastRow23TheCallerGetsAnExtraLineEnd) {
   EXPECT_EQ("", Sent());
 }
 
-class ClearScreenTest : public ScreenTest {};
+// With the framework's hook installed, as start-up does: the status line is repainted.
+class ClearScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    SetAfterClearHook(RefreshStatus);
+  }
+};
 
 TEST_F(ClearScreenTest, BackgroundIsBroughtIntoRange) {
   const struct {

@@ -41,6 +41,7 @@ class ScreenTest : public ::testing::Test {
 
   void TearDown() override {
     SetBetweenStepsHook(nullptr);
+    SetAfterClearHook(nullptr);
     InstallPlatform(Platform{});
   }
 

@@ -4,6 +4,7 @@
 #include "framework/error_trap.h"
 #include "framework/state.h"
 #include "platform/steps.h"
+#include "screen/display.h"
 
 SessionTest::SessionTest() : clock({1993, 12, 21, 10, 31, 0, 0}) {
   ResetAllState();
@@ -13,6 +14,7 @@ SessionTest::SessionTest() : clock({1993, 12, 21, 10, 31, 0, 0}) {
 
 SessionTest::~SessionTest() {
   SetBetweenStepsHook(nullptr);
+  SetAfterClearHook(nullptr);
   ResetAllState();
   InstallPlatform(Platform{});
 }

@@ -1,0 +1,5 @@
+// The sysop's shell (F5).
+#pragma once
+
+/// The command interpreter, without any command line; the screen put back after.
+void SysopShell();
