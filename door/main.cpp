@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "door/thought_main.h"
+#include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
 #include "platform/device_channel.h"
@@ -37,12 +38,6 @@ std::optional<std::string> Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 // The sysop's keyboard once a terminal is attached (at the start, or when start-up finds
@@ -105,7 +100,7 @@ class ConsoleWaiter : public Waiter {
 int main(int argc, char** argv) {
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-  std::string upper = Upper(commandLine);
+  std::string upper = ToUpperAscii(commandLine);
   bool local = upper.find("LOCAL") != std::string::npos;
   bool callerOnStandardStreams = !local && upper.find("/FD") != std::string::npos;
 

@@ -88,8 +88,8 @@ void PaintThoughtScreen(const StoredThought& thought) {
 void ClearLocalTextArea() {
   if (Caller.LocalDisplayOn == 0) return;
   LocalScreen& screen = *Pf().screen;
-  screen.SetColour(0x07);
-  screen.ClearRows(1, 23);
+  screen.SetColour(kGreyOnBlack);
+  screen.ClearRows(1, kTextRows);
 }
 
 void EntryBox(const char* middle) {
@@ -111,9 +111,9 @@ void TakeThought() {
   Pf().files->ReplaceWhole("DRIFT.DAT", content);
 
   ClearScreen(0);
-  DisplayText(Top(32), 15, 6, 0, 0, 2, 1, 0, 1, 0, 0);
-  DisplayText("\xBA Your Message Is Being Saved! \xBA", 15, 6, 0, 0, 3, 1, 0, 1, 0, 0);
-  DisplayText(Bottom(32), 15, 6, 0, 0, 4, 1, 0, 1, 0, 0);
+  DisplayText(Top(32), kWhite, kBrown, 0, 0, 2, 1, 0, 1, 0, 0);
+  DisplayText("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 0, 0, 3, 1, 0, 1, 0, 0);
+  DisplayText(Bottom(32), kWhite, kBrown, 0, 0, 4, 1, 0, 1, 0, 0);
   WaitSeconds(1);
 }
 
@@ -128,7 +128,7 @@ void Farewell() {
   };
   for (int i = 0; i < 5; ++i) {
     std::string text = lines[i] != nullptr ? lines[i] : (i == 0 ? Top(46) : Bottom(46));
-    DisplayText(text, 15, 1, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
+    DisplayText(text, kWhite, kBlue, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
   }
   WaitSeconds(1);
   ClearScreen(0);

@@ -13,7 +13,7 @@ constexpr int16_t kCommLocal = 0;
 
 void ReadDoor32Sys() {
   LocationMarker marker(kLocationDoor32Sys);
-  Caller.DropFileKind = 11;
+  Caller.DropFileKind = DropFileKind::kDoor32Sys;
   CheckDropFileExists(Caller.DropFilePath, kLocationDoor32Sys);
   LineTable line = ReadLineTable(Caller.DropFilePath, 11, LineTrim::kBoth, &Caller.DropExtras);
   for (int n = 1; n <= 11; ++n) Caller.Door32Lines[static_cast<size_t>(n - 1)] = line[n];

@@ -6,15 +6,14 @@
 #include <utility>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/getsys_pcboard.h"
+#include "dropfiles/families.h"
+#include "dropfiles/text_rules.h"
 #include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -79,10 +78,7 @@ void TakeCommandLine() {
 }
 
 [[noreturn]] void NoConfigurationFile() {
-  Pf().screen->Clear();
-  Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
-  Pf().screen->SetCursor(20, 20);
+  ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
   WaitSeconds(3);
   throw ProgramExit{0};
@@ -98,11 +94,6 @@ void TakeCommandLine() {
   throw ProgramExit{0};
 }
 
-bool EndsWith(const std::string& path, const char* name) {
-  std::string_view tail(name);
-  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 void ReadGtuserNodeLines() {
   int16_t values[2] = {0, 0};
   for (int16_t& value : values) {
@@ -115,39 +106,12 @@ void ReadGtuserNodeLines() {
 }
 
 void ReadDropFile(LocationMarker& marker) {
-  const std::string& path = Caller.DropFilePath;
-  marker.Set(11);
-  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys();
-  marker.Set(12);
-  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys();
-  marker.Set(13);
-  if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys();
-  marker.Set(14);
-  if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs();
-  marker.Set(15);
-  if (EndsWith(path, "CHAIN.TXT")) return ReadChainTxt();
-  marker.Set(16);
-  if (path.substr(path.size() > 12 ? path.size() - 12 : 0).find("DORINFO") != std::string::npos)
-    return ReadDorinfo();
-  marker.Set(17);
-  if (EndsWith(path, "SFDOORS.DAT")) return ReadSfdoorsDat();
-  marker.Set(18);
-  if (EndsWith(path, "USERINFO.DAT")) {
-    std::string restored = path;
-    Caller.DropFilePath = restored.substr(0, restored.size() - 12) + "DOOR.SYS";
-    ReadDoorSys();
-    Caller.DropFilePath = restored;
-    return ReadUserinfoDat();
+  for (const DropFileFamily& family : DropFileFamilies()) {
+    marker.Set(family.location);
+    if (!NamesFamily(Caller.DropFilePath, family)) continue;
+    if (family.portFromNodeConfig) ReadGtuserNodeLines();
+    return family.read();
   }
-  marker.Set(19);
-  if (EndsWith(path, "GTUSER.BBS")) {
-    ReadGtuserNodeLines();
-    return ReadGtuserBbs();
-  }
-  marker.Set(21);
-  if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys();
-  marker.Set(22);
-  if (EndsWith(path, "DOOR32.SYS")) return ReadDoor32Sys();
   NoDropFileFamily();
 }
 
@@ -162,8 +126,7 @@ void SetLocalDefaults() {
   Caller.NodeNumber = 1;
   Caller.LocalMode = 1;
   Caller.LocalDisplayOn = -1;
-  Caller.LogonTimeText = TimeText(now.hour, now.minute);
-  Caller.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  SetLogonTimeFromClock();
   Caller.LastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
   Caller.ConnectSpeed = "LOCAL";
   Caller.LockedSpeed = "LOCAL";
@@ -201,7 +164,7 @@ void TakeOverHandedLine() {
 
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
-  DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+  DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
   WaitSeconds(5);
   EndSession("Y");
 }
@@ -248,8 +211,14 @@ void DoorStartup() {
     fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
     marker.Set(10);
-    ReadNodeConfig(fileName);
-    ReadDropFile(marker);
+    {
+      // A hang-up while the files are read is acted on once they are read whole: the
+      // session's end writes the drop file back, and one read in part would go back with
+      // fields missing or as another family (USERINFO.DAT is read after its DOOR.SYS).
+      StepsHeld whole;
+      ReadNodeConfig(fileName);
+      ReadDropFile(marker);
+    }
     marker.Set(21);
   }
 
@@ -267,7 +236,7 @@ void DoorStartup() {
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 
   if (Caller.LocalMode == 0) {
-    if (Caller.DropFileKind == 11) TakeOverHandedLine();
+    if (Caller.DropFileKind == DropFileKind::kDoor32Sys) TakeOverHandedLine();
     OpenSerialPort();
     ArmCarrierWatch(true);
   }

@@ -17,18 +17,15 @@
 
 void SysopShell() {
   LocationMarker marker(9906);
-  ScreenBuffer saved;
-  SaveScreen(saved, 0, 1);
-  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
-  const std::string answerSoFar = Input.InputResult;
+  const InterruptedInput interrupted;
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", kLightRed, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
   NewLines(1);
 
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
-  screen.SetColour(0x07);
+  screen.SetWindow(1, kScreenRows);
+  screen.SetColour(kGreyOnBlack);
   screen.Clear();
   // Nothing is read from the caller and no watchdog runs until the sysop leaves it;
   // a failure to start it is a run-time failure for the error trap.
@@ -36,17 +33,12 @@ void SysopShell() {
   screen.Clear();
   // Back to the text area even when the status line is off and nothing repaints it,
   // so the local screen scrolls rows 1 to 23 as the caller's does.
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   Input.LastKeyTime = SecondsSinceMidnight();
 
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
-  RepaintSavedScreen(saved);
-
-  Output.CurrentRow = row;
-  Output.CurrentColumn = column;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
-  Input.InputResult = answerSoFar;
+  interrupted.Restore();
 }

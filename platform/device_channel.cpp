@@ -108,7 +108,14 @@ void DeviceChannel::Close() {
 }
 
 void DeviceChannel::Restore() {
-  raw_.Stop();  // through the open device, or by its name while closed
+  // Closed by the session's end or an idle reset: the device is opened once more to put
+  // its modes back (by its name alone, should that fail).
+  FdGuard reopened;
+  if (raw_.Active() && fd_.get() < 0) {
+    reopened.reset(open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+    if (reopened.get() >= 0) raw_.MoveTo(reopened.get());
+  }
+  raw_.Stop();
   Close();
   path_.clear();
 }

@@ -46,6 +46,13 @@ class DeviceChannel : public SerialLine {
   void Close() override;
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
   int WaitHandle() const override { return fd_.get(); }
+  void SendPending() override {
+    if (fd_.get() >= 0) io_.SendPending();
+  }
+  int PendingOutputHandle() const override { return fd_.get() >= 0 ? io_.PendingOutputHandle() : -1; }
+  void Flush(int milliseconds) override {
+    if (fd_.get() >= 0) io_.Flush(milliseconds);
+  }
 
   /// Puts the device's own settings back (HUPCL cleared, so DTR stays up) and closes it,
   /// at the session's end; safe to call twice.

@@ -36,6 +36,9 @@ class DriverChannel : public SerialLine {
   void Close() override;
   void WatchCarrier(bool on) override { io_.SetWatching(on); }
   int WaitHandle() const override { return inputFd_; }
+  void SendPending() override { io_.SendPending(); }
+  int PendingOutputHandle() const override { return io_.PendingOutputHandle(); }
+  void Flush(int milliseconds) override { io_.Flush(milliseconds); }
 
   /// Puts the terminal back as it was before the first Open; safe to call twice.
   void Restore();

@@ -1,5 +1,7 @@
 // Descriptor I/O for the caller's line: poll() before every read and write, nothing
 // ever waits without a bound, and every way a caller can vanish ends in MarkLost().
+// What the line cannot take at once waits in a bounded queue that the wait loop sends
+// on, so that the watchdogs keep running while a long text drains to a slow caller.
 #include "platform/line_io.h"
 
 #include <fcntl.h>
@@ -63,6 +65,8 @@ void LineIo::Attach(int inputFd, int outputFd, bool telnet) {
   lost_ = false;
   if (inputFd < 0 || outputFd < 0) {
     lost_ = true;
+    queued_.clear();
+    queuedHead_ = 0;
     return;
   }
   sameEndpoint_ = inputFd == outputFd;
@@ -80,6 +84,8 @@ void LineIo::Detach() {
 
 void LineIo::MarkLost() {
   lost_ = true;
+  queued_.clear();
+  queuedHead_ = 0;
   if (watching_) RaiseCarrierLost();
 }
 
@@ -130,6 +136,7 @@ bool LineIo::Fill() {
 bool LineIo::CheckLost() {
   if (!lost_ && HangupSignalled()) MarkLost();
   if (!lost_) Fill();
+  if (!lost_ && Queued() > 0) SendQueued();
   if (!lost_ && output_.fd >= 0 && !sameEndpoint_) {
     pollfd p = {output_.Use(), 0, 0};  // a pipe whose reader has gone reports POLLERR
     if (poll(&p, 1, 0) > 0 && (p.revents & kHangupEvents) != 0) MarkLost();
@@ -175,23 +182,78 @@ void LineIo::SendVerbatim(std::string_view bytes) {
   if (!lost_ && output_.fd >= 0) SendRaw(bytes);
 }
 
-void LineIo::SendRaw(std::string_view bytes) {
-  int64_t deadline = NowMs() + stallMilliseconds_;
-  while (!bytes.empty()) {
-    int64_t left = deadline - NowMs();
-    if (left <= 0) return MarkLost();  // the peer has taken nothing for too long
+long LineIo::TryWrite(const char* from, size_t size) {
+  if (!output_.socket && !output_.nonblocking) {
     pollfd p = {output_.Use(), POLLOUT, 0};
-    int ready = poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 1000)));
-    if (ready < 0 && errno != EINTR) return MarkLost();
-    if (HangupSignalled()) return MarkLost();
-    if (ready <= 0) continue;
-    if ((p.revents & POLLOUT) == 0) return MarkLost();  // POLLERR, POLLHUP or POLLNVAL only
-    long sent = WriteSome(bytes.data(), bytes.size());
-    if (sent > 0) {
-      bytes.remove_prefix(static_cast<size_t>(sent));
-      deadline = NowMs() + stallMilliseconds_;
-    } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return MarkLost();  // EPIPE, EIO, ECONNRESET and the like
+    if (poll(&p, 1, 0) <= 0) return 0;
+    if ((p.revents & POLLOUT) == 0) {
+      MarkLost();  // POLLERR, POLLHUP or POLLNVAL only
+      return -1;
     }
   }
+  long sent = WriteSome(from, size);
+  if (sent >= 0) return sent;
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+  MarkLost();  // EPIPE, EIO, ECONNRESET and the like
+  return -1;
+}
+
+void LineIo::SendQueued() {
+  while (!lost_ && Queued() > 0) {
+    long sent = TryWrite(queued_.data() + queuedHead_, Queued());
+    if (sent <= 0) break;
+    queuedHead_ += static_cast<size_t>(sent);
+    lastProgressMs_ = NowMs();
+  }
+  if (Queued() == 0) {
+    queued_.clear();
+    queuedHead_ = 0;
+  } else if (!lost_ && NowMs() - lastProgressMs_ > stallMilliseconds_) {
+    MarkLost();  // the peer has taken nothing for too long
+  }
+}
+
+void LineIo::SendRaw(std::string_view bytes) {
+  SendQueued();
+  if (lost_) return;
+  if (Queued() == 0) {
+    long sent = TryWrite(bytes.data(), bytes.size());
+    if (sent < 0) return;
+    bytes.remove_prefix(static_cast<size_t>(sent));
+    if (bytes.empty()) return;
+    lastProgressMs_ = NowMs();
+  }
+  if (queuedHead_ > 0 && queuedHead_ >= queued_.size() / 2) {
+    queued_.erase(0, queuedHead_);
+    queuedHead_ = 0;
+  }
+  queued_.append(bytes);
+  // Past the bound the sender waits, as a full line makes any sender wait.
+  if (Queued() > kMaxQueued) WaitToSend(kMaxQueued, -1);
+}
+
+void LineIo::WaitToSend(size_t leftAtMost, int64_t deadlineMs) {
+  while (!lost_ && Queued() > leftAtMost) {
+    int64_t now = NowMs();
+    if (deadlineMs >= 0 && now >= deadlineMs) return;
+    int64_t wait = std::clamp<int64_t>(lastProgressMs_ + stallMilliseconds_ - now + 1, 1, 1000);
+    if (deadlineMs >= 0) wait = std::min(wait, deadlineMs - now);
+    pollfd p = {output_.Use(), POLLOUT, 0};
+    int ready = poll(&p, 1, static_cast<int>(wait));
+    if (ready < 0 && errno != EINTR) return MarkLost();
+    if (HangupSignalled()) return MarkLost();
+    if (ready > 0 && (p.revents & POLLOUT) == 0) return MarkLost();  // POLLERR, POLLHUP or POLLNVAL only
+    SendQueued();
+  }
+}
+
+void LineIo::SendPending() {
+  if (!lost_ && HangupSignalled()) MarkLost();
+  if (!lost_ && Queued() > 0) SendQueued();
+}
+
+int LineIo::PendingOutputHandle() const { return !lost_ && Queued() > 0 ? output_.Use() : -1; }
+
+void LineIo::Flush(int milliseconds) {
+  if (!lost_ && Queued() > 0) WaitToSend(0, NowMs() + milliseconds);
 }

@@ -1,6 +1,7 @@
 // The byte stream of a caller's line on descriptors, shared by the driver and the device
-// channel: reading into a bounded buffer, writing that never blocks for long, and the
-// carrier-loss rules (end of file, EIO, hang-up, a failed or stalled write, SIGHUP).
+// channel: reading into a bounded buffer, writing through a bounded queue so that a slow
+// caller never holds up the door, and the carrier-loss rules (end of file, EIO, hang-up,
+// a failed or stalled write, SIGHUP).
 // Reads and writes never block: sockets use MSG_DONTWAIT, other descriptors that are
 // blocking get a non-blocking description of their own, so the shared one is untouched.
 #pragma once
@@ -31,20 +32,33 @@ class LineIo {
   bool Attached() const { return input_.fd >= 0; }
 
   void Purge();
-  /// Sends everything, telnet-escaped when asked; discards once the carrier is lost.
+  /// Bytes sent and waiting for the line to take them, at most; past that Send waits.
+  static constexpr size_t kMaxQueued = 64 * 1024;
+
+  /// Sends the bytes in order, telnet-escaped when asked: what the line cannot take now
+  /// is queued (SendPending sends it on); waits only while the queue is past kMaxQueued.
+  /// Discards once the carrier is lost.
   void Send(std::string_view bytes);
   /// Sends without escaping (telnet commands of our own).
   void SendVerbatim(std::string_view bytes);
   bool ByteWaiting();
   /// One buffered byte, 0 when none.
   uint8_t TakeByte();
-  /// Looks at the line now: hang-up or end of file on input, an error on output.
+  /// Sends on what is queued, as far as the line takes it now; never waits.
+  void SendPending();
+  /// The descriptor to poll() for POLLOUT while bytes are queued, else -1.
+  int PendingOutputHandle() const;
+  /// Waits at most milliseconds for the queue to go out (hang-up and SIGHUP end it).
+  void Flush(int milliseconds);
+  size_t Queued() const { return queued_.size() - queuedHead_; }
+  /// Looks at the line now: hang-up or end of file on input, an error on output; sends
+  /// on what is queued.
   bool CheckLost();
   bool Lost() const { return lost_; }
   /// Records a carrier loss found by the owner (a dropped DCD line, for instance).
   void MarkLost();
   void SetWatching(bool on) { watching_ = on; }
-  /// How long a peer may accept nothing before it counts as gone.
+  /// How long a peer may accept nothing (while bytes wait for it) before it counts as gone.
   void SetStallMilliseconds(int milliseconds) { stallMilliseconds_ = milliseconds; }
   size_t Buffered() const { return buffer_.size() - head_; }
   int InputFd() const { return input_.fd; }
@@ -65,6 +79,9 @@ class LineIo {
   size_t head_ = 0;
   bool lost_ = false, watching_ = false;
   int stallMilliseconds_ = kDefaultStallMilliseconds;
+  std::string queued_;  // sent, not yet taken by the line; kept through Detach and Attach
+  size_t queuedHead_ = 0;
+  int64_t lastProgressMs_ = 0;
 
   static Endpoint Prepare(int fd, int accessMode);
   /// Reads what is pending (as room allows); returns false when nothing more came.
@@ -72,4 +89,10 @@ class LineIo {
   long ReadSome(char* into, size_t size);
   long WriteSome(const char* from, size_t size);
   void SendRaw(std::string_view bytes);
+  /// Writes what the line takes now: the count, 0 when it takes nothing, -1 when lost.
+  long TryWrite(const char* from, size_t size);
+  void SendQueued();
+  /// Waits until at most leftAtMost bytes are queued, the line is lost or the steady
+  /// clock reaches deadlineMs (-1: no deadline).
+  void WaitToSend(size_t leftAtMost, int64_t deadlineMs);
 };

@@ -21,18 +21,32 @@ int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const 
 
 void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   if (CarrierLostRaised()) return;
+  // Output waiting for a slow caller goes on whatever the wait is for.
+  int pendingOutput = -1;
+  if (line_ != nullptr) {
+    line_->SendPending();
+    pendingOutput = line_->PendingOutputHandle();
+  }
   bool lineOpen = (sources & kLine) != 0 && line_ != nullptr && line_->IsOpen();
   bool keys = (sources & kKeyboard) != 0 && keyboard_ != nullptr;
+  if (CarrierLostRaised()) return;
   if (lineOpen && line_->ByteWaiting()) return;
   if (keys && keyboard_->KeyWaiting()) return;
   int timeout = TimeoutMilliseconds(sources, deadlineMs);
   if (timeout == 0) return;
 
-  pollfd handles[2];
+  pollfd handles[3];
   nfds_t count = 0;
   if (lineOpen && line_->WaitHandle() >= 0) handles[count++] = {line_->WaitHandle(), POLLIN, 0};
+  if (pendingOutput >= 0) {
+    if (count > 0 && handles[0].fd == pendingOutput) {
+      handles[0].events |= POLLOUT;
+    } else {
+      handles[count++] = {pendingOutput, POLLOUT, 0};
+    }
+  }
   if (keys && keyboard_->WaitHandle() >= 0) handles[count++] = {keyboard_->WaitHandle(), POLLIN, 0};
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
-  // same here: return, and the loop looks at what changed.
+  // same here: return, and the loop looks at what changed (and sends what is queued).
   poll(handles, count, timeout);
 }

@@ -21,7 +21,7 @@ class SerialLine {
   virtual bool IsOpen() const = 0;
   /// Drops what has been received and not yet taken.
   virtual void Purge() = 0;
-  /// Sends the bytes in order; never blocks for long on a caller who is gone.
+  /// Sends the bytes in order; never blocks for long, on a slow caller or one who is gone.
   virtual void Send(std::string_view bytes) = 0;
   virtual bool ByteWaiting() = 0;
   /// One received byte, 0 when none is waiting.
@@ -33,4 +33,11 @@ class SerialLine {
   virtual void WatchCarrier(bool on) = 0;
   /// A descriptor to poll() for input and hang-up, or -1.
   virtual int WaitHandle() const { return -1; }
+  /// Sent bytes the line could not take at once go on from here (the wait loop calls it);
+  /// never blocks. A failed write is carrier loss.
+  virtual void SendPending() {}
+  /// A descriptor to poll() for room while sent bytes wait to go, or -1.
+  virtual int PendingOutputHandle() const { return -1; }
+  /// Waits at most milliseconds for the bytes still waiting to go (the end of the session).
+  virtual void Flush(int milliseconds) { (void)milliseconds; }
 };

@@ -5,6 +5,7 @@
 namespace {
 int currentLocation = 0;
 StepHook betweenStepsHook = nullptr;
+int stepsHeld = 0;
 volatile sig_atomic_t carrierLostRaised = 0;
 }  // namespace
 
@@ -26,8 +27,11 @@ void LocationMarker::Set(int number) {
 void SetBetweenStepsHook(StepHook hook) { betweenStepsHook = hook; }
 
 void BetweenSteps() {
-  if (betweenStepsHook != nullptr) betweenStepsHook();
+  if (betweenStepsHook != nullptr && stepsHeld == 0) betweenStepsHook();
 }
+
+StepsHeld::StepsHeld() { ++stepsHeld; }
+StepsHeld::~StepsHeld() { --stepsHeld; }
 
 void RaiseCarrierLost() { carrierLostRaised = 1; }
 bool CarrierLostRaised() { return carrierLostRaised != 0; }

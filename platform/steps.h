@@ -26,6 +26,16 @@ using StepHook = void (*)();
 void SetBetweenStepsHook(StepHook hook);
 void BetweenSteps();
 
+/// While one lives, BetweenSteps does nothing: for a stretch that must be done whole
+/// before a raised notification is acted on (the next point between steps after it).
+class StepsHeld {
+ public:
+  StepsHeld();
+  ~StepsHeld();
+  StepsHeld(const StepsHeld&) = delete;
+  StepsHeld& operator=(const StepsHeld&) = delete;
+};
+
 // The carrier-lost notification: raised by the serial line (or a signal handler; the
 // flag is async-signal-safe), taken down only by the framework.
 void RaiseCarrierLost();

@@ -48,7 +48,7 @@ TEST_F(Door32SysTest, ReadsWhatEachPackageWritesAndWritesBackLevelAndMinutes) {
     ResetAllState();
     PutLines(kPath, c.lines, c.lineEnd);
     ReadDoor32Sys();
-    EXPECT_EQ(11, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kDoor32Sys, Caller.DropFileKind);
     EXPECT_EQ(c.commType, Caller.CommType);
     EXPECT_EQ(c.handle, Caller.CommHandle);
     EXPECT_EQ(c.speed, Caller.ConnectSpeed);

@@ -1,7 +1,16 @@
 // DoorStartup's command-line rules and its DOS check, as whole runs on the fake platform.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "framework/state.h"
+#include "platform/fake_files.h"
+#include "platform/platform.h"
+#include "platform/steps.h"
 #include "support/session_fixture.h"
 
 namespace {
@@ -60,3 +69,44 @@ TEST_F(StartupTest, InterruptSwitchesTakeOnlyALeadingDigit) {
 }
 
 }  // namespace
+
+namespace {
+// The files of a node, with a hang-up signal arriving while one of them is read.
+class HangUpWhileReading : public FakeFiles {
+ public:
+  explicit HangUpWhileReading(std::string name) : name_(std::move(name)) {}
+  std::unique_ptr<TextInput> OpenInput(std::string_view dosPath) override {
+    if (dosPath.size() >= name_.size() && dosPath.substr(dosPath.size() - name_.size()) == name_) RaiseCarrierLost();
+    return FakeFiles::OpenInput(dosPath);
+  }
+
+ private:
+  std::string name_;
+};
+}  // namespace
+
+// A hang-up while start-up reads the drop file ends the session once it is read whole:
+// USERINFO.DAT is written back as USERINFO.DAT, never as the DOOR.SYS read before it,
+// and the DOOR.SYS beside it stays as the BBS wrote it.
+TEST_F(StartupTest, HangUpWhileTheDropFileIsReadWritesItBackWhole) {
+  std::vector<std::string> doorSys = {"COM1:", "2400", "8", "2", "2400", "Y", "N", "N", "N", "Door Sys Name",
+                                      "Town", "555-1", "555-2", "pw", "20", "7", "02/03/93", "1800", "30"};
+  std::vector<std::string> userinfo = {"Jane Caller", "14400", "line three", "line four", "Y", "10:20 12/21/93",
+                                       "line seven", "50", "line nine", "3", "4", "line twelve", "5", "line 14",
+                                       "line 15", "line 16", "100000", "200000", "last line"};
+  HangUpWhileReading hangUp("DOOR.SYS");
+  hangUp.Put("DRIFT.DAT", CrLfLines({"Jane Doe", "one", "two"}));
+  hangUp.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\USERINFO.DAT", "Harbor BBS", "Sam", "Sysop"}));
+  std::string doorSysText, userinfoText;
+  for (const std::string& l : doorSys) doorSysText += l + "\r\n";
+  for (const std::string& l : userinfo) userinfoText += l + "\r\n";
+  hangUp.Put("C:\\BBS\\DOOR.SYS", doorSysText);
+  hangUp.Put("C:\\BBS\\USERINFO.DAT", userinfoText);
+  Pf().files = &hangUp;
+  EXPECT_EQ(0, RunDoor("DRIFT10.CFG"));
+  EXPECT_TRUE(ScreenShows("Carrier lost"));
+  EXPECT_EQ(doorSysText, hangUp.Get("C:\\BBS\\DOOR.SYS"));
+  std::string written = hangUp.Get("C:\\BBS\\USERINFO.DAT");
+  EXPECT_EQ(0u, written.find("Jane Caller\r\n")) << written;
+  EXPECT_EQ(CrLfLines({"Jane Doe", "one", "two"}), hangUp.Get("DRIFT.DAT"));
+}

@@ -295,3 +295,45 @@ TEST_F(DriverChannelTest, IdleResetKeepsWhatTheCallerTypedMeanwhile) {
     line.Restore();
   }
 }
+
+// A caller who reads slowly holds up nothing: what the line cannot take now waits in the
+// queue and goes on, in order, as the caller reads; a hang-up meanwhile is carrier loss.
+TEST_F(DriverChannelTest, SlowCallerIsSentToThroughTheQueue) {
+  std::string screen(48 * 1024, '\0');
+  for (size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<char>('a' + i % 26);
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(Name(kind));
+    Transport t(kind);
+    int small = 1;  // the least the kernel allows: a few kilobytes at most
+    if (kind == Kind::kSocket) {
+      setsockopt(t.lineOut, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+      setsockopt(t.peerRead, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    } else if (kind == Kind::kPipes) {
+      fcntl(t.lineOut, F_SETPIPE_SZ, 4096);
+    }
+    DriverChannel line(t.lineIn, t.lineOut, false);
+    OpenFossil(line);
+    line.WatchCarrier(true);
+    line.SetStallMilliseconds(2000);  // a Send that waited for the caller would count it gone
+    line.Send(screen);
+    ASSERT_GE(line.PendingOutputHandle(), 0);
+    EXPECT_FALSE(line.CarrierLost());
+
+    std::string got;
+    int64_t deadline = NowMs() + kDeadlineMs;
+    while (got.size() < screen.size() && NowMs() < deadline) {
+      line.SendPending();
+      got += ReadFromPeerNow(t.peerRead);
+    }
+    EXPECT_TRUE(got == screen) << got.size() << " bytes of " << screen.size();
+    EXPECT_EQ(-1, line.PendingOutputHandle());
+
+    line.Send(screen);
+    ASSERT_GE(line.PendingOutputHandle(), 0);
+    t.ClosePeer();
+    EXPECT_TRUE(WaitForCarrierLoss(line));
+    EXPECT_TRUE(CarrierLostRaised());
+    EXPECT_EQ(-1, line.PendingOutputHandle());
+    ClearCarrierLost();
+  }
+}

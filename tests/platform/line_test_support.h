@@ -44,6 +44,19 @@ inline std::string ReadFromPeer(int fd, size_t size) {
   return got;
 }
 
+/// What is waiting for the peer on fd now, or comes within 10 ms.
+inline std::string ReadFromPeerNow(int fd) {
+  std::string got;
+  pollfd p = {fd, POLLIN, 0};
+  char chunk[4096];
+  while (poll(&p, 1, got.empty() ? 10 : 0) > 0 && (p.revents & POLLIN) != 0) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    got.append(chunk, static_cast<size_t>(n));
+  }
+  return got;
+}
+
 /// True when nothing is waiting for the peer on fd right now.
 inline bool PeerHasNothing(int fd) {
   pollfd p = {fd, POLLIN, 0};

@@ -42,7 +42,10 @@ class PipeLine : public SerialLine {
   void Close() override { open_ = false; }
   void WatchCarrier(bool) override {}
   int WaitHandle() const override { return fd_; }
+  void SendPending() override { ++sendPendingCalls; }
+  int PendingOutputHandle() const override { return pendingOutputFd; }
   bool waiting = false;
+  int pendingOutputFd = -1, sendPendingCalls = 0;
 
  private:
   int fd_;
@@ -63,9 +66,9 @@ class PipeKeyboard : public Keyboard {
   int fd_;
 };
 
-int64_t MillisecondsToWait(Waiter& waiter) {
+int64_t MillisecondsToWait(Waiter& waiter, unsigned sources = Waiter::kLine | Waiter::kKeyboard) {
   auto start = std::chrono::steady_clock::now();
-  waiter.WaitForActivity();
+  waiter.Wait(sources, Waiter::kNoDeadline);
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -150,4 +153,20 @@ TEST_F(PollWaiterTest, DeadlineShortensTheWaitAndOnlyWatchedSourcesWake) {
   waiter.Wait(Waiter::kKeyboard, clock.SteadyMilliseconds() + 60);
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_GE(took.count(), 30);  // pendingMs
+}
+
+TEST_F(PollWaiterTest, SendsOnQueuedOutputAndWakesWhenTheLineTakesMore) {
+  Pipe output;
+  line.pendingOutputFd = output.fds[1];  // room in the pipe: the wait ends at once
+  EXPECT_LT(MillisecondsToWait(waiter), kWokenMs);
+  EXPECT_EQ(1, line.sendPendingCalls);
+  EXPECT_LT(MillisecondsToWait(waiter, Waiter::kKeyboard), kWokenMs);  // whatever the wait is for
+  EXPECT_EQ(2, line.sendPendingCalls);
+
+  fcntl(output.fds[1], F_SETFL, O_NONBLOCK);
+  std::string full(4096, 'x');
+  while (write(output.fds[1], full.data(), full.size()) > 0) {
+  }
+  clock.Advance(900);  // no room: the wait lasts until the next second, 101 ms
+  EXPECT_GE(MillisecondsToWait(waiter), 100);
 }
