@@ -25,6 +25,7 @@ constexpr size_t kReadChunk = 16 * 1024;
 // Drained per purge at most, so a flood cannot keep the door in Purge for ever.
 constexpr size_t kMaxPurged = 1024 * 1024;
 constexpr short kHangupEvents = POLLHUP | POLLERR | POLLNVAL;
+constexpr int64_t kNotSendingMilliseconds = 2000;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -199,6 +200,11 @@ long LineIo::TryWrite(const char* from, size_t size) {
 }
 
 void LineIo::SendQueued() {
+  // A stretch in which nobody sent on (the sysop's shell, a pause) is not the caller's
+  // stall: the wait loop sends on at least once a second.
+  int64_t now = NowMs();
+  if (now - lastAttemptMs_ > kNotSendingMilliseconds) lastProgressMs_ += now - lastAttemptMs_;
+  lastAttemptMs_ = now;
   while (!lost_ && Queued() > 0) {
     long sent = TryWrite(queued_.data() + queuedHead_, Queued());
     if (sent <= 0) break;
@@ -221,7 +227,7 @@ void LineIo::SendRaw(std::string_view bytes) {
     if (sent < 0) return;
     bytes.remove_prefix(static_cast<size_t>(sent));
     if (bytes.empty()) return;
-    lastProgressMs_ = NowMs();
+    lastProgressMs_ = lastAttemptMs_ = NowMs();
   }
   if (queuedHead_ > 0 && queuedHead_ >= queued_.size() / 2) {
     queued_.erase(0, queuedHead_);

@@ -81,7 +81,7 @@ class LineIo {
   int stallMilliseconds_ = kDefaultStallMilliseconds;
   std::string queued_;  // sent, not yet taken by the line; kept through Detach and Attach
   size_t queuedHead_ = 0;
-  int64_t lastProgressMs_ = 0;
+  int64_t lastProgressMs_ = 0, lastAttemptMs_ = 0;
 
   static Endpoint Prepare(int fd, int accessMode);
   /// Reads what is pending (as room allows); returns false when nothing more came.
