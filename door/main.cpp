@@ -21,6 +21,7 @@
 #include "platform/driver_channel.h"
 #include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/merged_keyboard.h"
 #include "platform/mirror_set.h"
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
   PollWaiter pollWaiter(clock, line.get(), &keys);
   pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror);
+  // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
+  PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter);
 
   Platform platform;
   platform.clock = &clock;
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
   platform.system = &system;
   platform.waiter = &waiter;
   platform.watch = &watch;
+  platform.handover = &handover;
   platform.commandLine = commandLine;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);

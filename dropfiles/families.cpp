@@ -30,6 +30,7 @@ constexpr DropFileFamily kFamilies[] = {
     {"USERINFO.DAT", 0, DropFileKind::kUserinfoDat, ReadUserinfoDatAfterDoorSys, WriteUserinfoDat, 18, false},
     {"GTUSER.BBS", 0, DropFileKind::kGtuserBbs, ReadGtuserBbs, nullptr, 19, true},
     {"TRIBBS.SYS", 0, DropFileKind::kTribbsSys, ReadTribbsSys, WriteTribbsSys, 21, false},
+    {"DOOR32.SYS", 0, DropFileKind::kDoor32Sys, ReadDoor32Sys, WriteDoor32Sys, 22, false},
 };
 
 }  // namespace

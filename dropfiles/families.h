@@ -20,6 +20,7 @@ enum class DropFileKind : int16_t {
   kUserinfoDat = 8,
   kGtuserBbs = 9,
   kTribbsSys = 10,
+  kDoor32Sys = 11,
 };
 
 struct DropFileFamily {

@@ -10,3 +10,4 @@ void ReadChainTxt();
 void ReadSfdoorsDat();
 void ReadGtuserBbs();
 void ReadTribbsSys();
+void ReadDoor32Sys();

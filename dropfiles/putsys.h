@@ -7,3 +7,4 @@ void WriteDorinfo();
 void WriteCallinfoBbs();
 void WriteSfdoorsDat();
 void WriteTribbsSys();
+void WriteDoor32Sys();

@@ -1,6 +1,7 @@
 // DoorStartup, DetectAnsi and the small timing and system procedures they share.
 #include "framework/startup.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -139,6 +141,34 @@ void SetLocalDefaults() {
   Caller.ColourOn = -1;
 }
 
+// The system log's one entry point for start-up failures the sysop must be told of.
+void ReportToSystemLog(const std::string& text) {
+  // Under a BBS standard error may reach the caller.
+  if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
+}
+
+// The line DOOR32.SYS hands over. A handle that cannot be used is told on the local
+// screen and in the system log; the error trap then shows it and logs it in LINTEL.ERR.
+void TakeOverHandedLine() {
+  LocationMarker marker(9909);
+  if (Pf().handover == nullptr) return;
+  try {
+    Pf().line = Pf().handover->TakeOver(Caller.CommType, Caller.CommHandle);
+  } catch (const RuntimeFailure& failure) {
+    std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
+    ReportToSystemLog(text);
+    LocalScreen& screen = *Pf().screen;
+    screen.SetColour(0x07);
+    screen.Clear();
+    Pf().system->Bell();
+    screen.SetCursor(19, 1);
+    screen.SetColour(0x0C);
+    screen.Print(text);
+    WaitMillisecondsOrKey(2000);  // time to read it
+    throw;
+  }
+}
+
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
   DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
@@ -215,6 +245,7 @@ void DoorStartup() {
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 
   if (Caller.LocalMode == 0) {
+    if (Caller.DropFileKind == DropFileKind::kDoor32Sys) TakeOverHandedLine();
     OpenSerialPort();
     ArmCarrierWatch(true);
   }

@@ -12,6 +12,7 @@ class Keyboard;
 class System;
 class Waiter;
 class Watch;
+class LineHandover;
 
 struct Platform {
   Clock* clock = nullptr;
@@ -23,6 +24,8 @@ struct Platform {
   Waiter* waiter = nullptr;
   /// Where viewers look in (driftwatch); nullptr for none.
   Watch* watch = nullptr;
+  /// Takes over a line the drop file names by descriptor; null: the line stays as it is.
+  LineHandover* handover = nullptr;
   /// The command line as the BBS gave it (arguments joined by one blank).
   std::string commandLine;
   /// The caller is on standard input and output: nothing may go to standard error.

@@ -23,6 +23,8 @@ class PollWaiter : public Waiter {
   void AddSource(WaitSource* source) { sources_.push_back(source); }
   /// The poll() timeout the next wait would use, in milliseconds.
   int TimeoutMilliseconds(unsigned sources = kLine | kKeyboard, int64_t deadlineMs = kNoDeadline) const;
+  /// Waits on another line from now on (a line handed over after start-up began).
+  void SetLine(SerialLine* line) { line_ = line; }
 
  private:
   const Clock& clock_;

@@ -93,6 +93,11 @@ TEST_F(DropFileSessionTest, EveryFamilyIsReadAtStartAndWrittenBackAtTheEnd) {
          Lines({"57", "Joe Caller", "SECRET", "50", "N", "Y", "45", "217-555-1212", "Springfield, il",
                 "05/12/70", "2", "1", "2400", "0", "kept", "Y", "Harbor BBS", "Sam Sysop"})}},
        DropFileKind::kTribbsSys, true, "Joe Caller", 1},
+      {"/sbbs/node1/door32.sys",
+       {{"/sbbs/node1/door32.sys",
+         Lines({"2", "9", "38400", "Synchronet 3.19c", "15", "Ada Lovelace", "Countess", "50", "45", "1", "1"},
+               "\n")}},
+       DropFileKind::kDoor32Sys, true, "Ada Lovelace", 0},  // no COM port: the line is handed over
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.dropFile);
