@@ -30,7 +30,7 @@ class PosixSystem : public System {
   void RunCommandInterpreter() override;
   bool CanRunCommandInterpreter() const override { return sysopTerminal_ >= 0; }
   void Bell() override;
-  /// syslog(3), ident "driftdoor", facility user, level notice.
+  /// To the system log (/dev/log): ident "driftdoor", facility user, level notice; never waits.
   void WriteSystemLog(const std::string& line) override;
 
   /// The sysop's terminal found only after start-up (a local logon under "/FD").

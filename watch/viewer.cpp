@@ -117,9 +117,11 @@ class ViewedDoor {
  private:
   void Draw() {
     if (!haveScreen_) return;
+    bool whole = !drawn_;
     WriteAll(outFd_, RenderFrame(drawn_.get(), screen_));
     if (drawn_) *drawn_ = screen_;
     else drawn_ = std::make_unique<ScreenCells>(screen_);
+    if (whole) DrawState();  // a whole frame clears the terminal, row 26 too
   }
 
   void DrawState() {

@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -263,20 +265,31 @@ TEST_F(WatchEndTest, StartUpFailuresReachTheSystemLogWithTheirFileNames) {
     close(log);
     GTEST_SKIP() << "cannot listen on /dev/log: " << std::strerror(errno);
   }
+  // Read all the time: doors of other tests log here too, and a full queue drops lines.
   std::string lines;
-  {
-    node_.Write("DRIFT10.CFG", CrLf({"/nowhere/bbs/DOOR.SYS", "Harbor BBS", "Sam", "Sysop"}));
-    std::unique_ptr<PtyCall> call = Call();
-    EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
-    auto until = SteadyClock::now() + kDeadline;
-    while (lines.find("ERROR! 53") == std::string::npos && SteadyClock::now() < until) {
+  std::mutex linesLock;
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    while (!stop) {
       pollfd entry{log, POLLIN, 0};
-      if (poll(&entry, 1, 100) <= 0) continue;
+      if (poll(&entry, 1, 50) <= 0) continue;
       char datagram[4096];
       ssize_t count = recv(log, datagram, sizeof datagram, 0);
+      std::lock_guard<std::mutex> hold(linesLock);
       if (count > 0) lines.append(datagram, static_cast<size_t>(count)).append("\n");
     }
+  });
+  node_.Write("DRIFT10.CFG", CrLf({"/nowhere/bbs/DOOR.SYS", "Harbor BBS", "Sam", "Sysop"}));
+  {
+    std::unique_ptr<PtyCall> call = Call();
+    EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
   }
+  WaitUntil([&] {
+    std::lock_guard<std::mutex> hold(linesLock);
+    return lines.find("ERROR! 53") != std::string::npos;
+  });
+  stop = true;
+  reader.join();
   close(log);
   unlink("/dev/log");
   EXPECT_NE(std::string::npos, lines.find("driftdoor[")) << lines;

@@ -157,6 +157,18 @@ TEST_F(WatchTmuxTest, ViewerShowsTheLastScreenWhenTheSessionEndsAndNeedsEightyBy
   ASSERT_TRUE(tmux.WaitForText("small", "it must be at least 80 columns by 25 rows")) << tmux.Screen("small");
   ASSERT_TRUE(tmux.WaitForText("small", "WATCH-EXIT-1")) << tmux.Screen("small");
 
+  // A taller terminal shows the node's state below the screen.
+  tmux.Run({"new-session", "-d", "-x", "80", "-y", "26", "-s", "tall", watch + "; sleep 60"});
+  auto lastRow = [&] {
+    std::string pane = tmux.Run({"capture-pane", "-p", "-t", "tall"});
+    while (!pane.empty() && pane.back() == '\n') pane.pop_back();
+    return pane.substr(pane.rfind('\n') + 1);
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    return lastRow().find(" node 3  Joe Caller  level 110  60 min left  question  display on") == 0;
+  })) << lastRow();
+  tmux.Press("tall", "C-]");
+
   ASSERT_TRUE(tmux.NewSession("viewer", node_.Path(), watch + "; echo WATCH-''EXIT-$?; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("viewer", "Do You Want To leave A Thought")) << tmux.Screen("viewer");
   call->HangUp();
