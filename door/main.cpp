@@ -17,6 +17,7 @@
 #include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
+#include "platform/caller_charset.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
 #include "platform/fd_guard.h"
@@ -121,13 +122,19 @@ int main(int argc, char** argv) {
 
   PosixClock clock;
   PosixFiles files(CurrentDirectory(), Environment);
+  // The caller's character set: code page 437 unless LINTEL_CHARSET asks for UTF-8.
+  bool utf8 = CharsetIsUtf8(Environment("LINTEL_CHARSET"));
   std::unique_ptr<SerialLine> line;
   if (callerOnStandardStreams) {
     std::optional<std::string> telnet = Environment("LINTEL_TELNET");
-    line = std::make_unique<DriverChannel>(STDIN_FILENO, STDOUT_FILENO,
-                                           telnet && !telnet->empty() && *telnet != "0");
+    auto driver = std::make_unique<DriverChannel>(STDIN_FILENO, STDOUT_FILENO,
+                                                  telnet && !telnet->empty() && *telnet != "0");
+    driver->SetUtf8(utf8);
+    line = std::move(driver);
   } else {
-    line = std::make_unique<DeviceChannel>(Environment);
+    auto device = std::make_unique<DeviceChannel>(Environment);
+    device->SetUtf8(utf8);
+    line = std::move(device);
   }
 
   LocalScreen screen;
@@ -157,7 +164,7 @@ int main(int argc, char** argv) {
   pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
-  PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter);
+  PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
 
   Platform platform;
   platform.clock = &clock;

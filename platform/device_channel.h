@@ -58,6 +58,9 @@ class DeviceChannel : public SerialLine {
   /// at the session's end; safe to call twice.
   void Restore();
 
+  /// The caller's terminal speaks UTF-8 (LINTEL_CHARSET=utf-8): see LineIo::SetUtf8.
+  void SetUtf8(bool on) { io_.SetUtf8(on); }
+
   /// From now on the channel is the serial device on fd, which the BBS left open for the
   /// door, in place of a COM port's device: Open ignores the port; fd itself stays open.
   void Adopt(int fd) { adopted_ = fd; }

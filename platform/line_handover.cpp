@@ -34,8 +34,8 @@ bool IsOpenStreamSocket(int64_t fd) {
 
 bool IsOpenTerminal(int64_t fd) { return IsOpenDescriptor(fd) && isatty(static_cast<int>(fd)) == 1; }
 
-PosixLineHandover::PosixLineHandover(SerialLine* standardStreams, PollWaiter& waiter)
-    : standardStreams_(standardStreams), waiter_(waiter) {}
+PosixLineHandover::PosixLineHandover(SerialLine* standardStreams, PollWaiter& waiter, bool utf8)
+    : standardStreams_(standardStreams), waiter_(waiter), utf8_(utf8) {}
 
 PosixLineHandover::~PosixLineHandover() = default;
 
@@ -43,7 +43,9 @@ SerialLine* PosixLineHandover::TakeOver(int commType, int64_t handle) {
   if (commType == kCommTelnet) {
     if (IsOpenStreamSocket(handle)) {
       int fd = static_cast<int>(handle);
-      line_ = std::make_unique<DriverChannel>(fd, fd, true);
+      auto driver = std::make_unique<DriverChannel>(fd, fd, true);
+      driver->SetUtf8(utf8_);
+      line_ = std::move(driver);
     } else if (standardStreams_ != nullptr) {
       return standardStreams_;
     } else {
@@ -53,6 +55,7 @@ SerialLine* PosixLineHandover::TakeOver(int commType, int64_t handle) {
     if (!IsOpenTerminal(handle)) BadHandle(handle, "not an open serial device");
     auto device = std::make_unique<DeviceChannel>(nullptr);
     device->Adopt(static_cast<int>(handle));
+    device->SetUtf8(utf8_);
     line_ = std::move(device);
   } else {
     throw RuntimeFailure(kErrorDeviceUnavailable, "TakeOver", "comm type " + std::to_string(commType),

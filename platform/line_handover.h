@@ -26,13 +26,15 @@ class LineHandover {
 class PosixLineHandover : public LineHandover {
  public:
   /// standardStreams: the "/FD" run's line on standard input and output, else null.
-  PosixLineHandover(SerialLine* standardStreams, PollWaiter& waiter);
+  /// utf8: the caller's terminal speaks UTF-8 (LINTEL_CHARSET=utf-8).
+  PosixLineHandover(SerialLine* standardStreams, PollWaiter& waiter, bool utf8);
   ~PosixLineHandover() override;
   SerialLine* TakeOver(int commType, int64_t handle) override;
 
  private:
   SerialLine* standardStreams_;
   PollWaiter& waiter_;
+  bool utf8_;
   std::unique_ptr<SerialLine> line_;
 };
 

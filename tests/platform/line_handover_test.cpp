@@ -57,7 +57,7 @@ struct Descriptors {
 
 TEST_F(LineHandoverTest, ATelnetSocketIsTheLineWithTelnetDecoding) {
   Descriptors fds;
-  PosixLineHandover handover(nullptr, waiter_);
+  PosixLineHandover handover(nullptr, waiter_, false);
   SerialLine* line = handover.TakeOver(2, fds.socket[0]);
   ASSERT_NE(nullptr, line);
   Open(*line);
@@ -76,7 +76,7 @@ TEST_F(LineHandoverTest, ASerialHandleIsTheDeviceChannelOnThatDescriptor) {
   Descriptors fds;
   termios before;
   ASSERT_EQ(0, tcgetattr(fds.slave, &before));
-  PosixLineHandover handover(nullptr, waiter_);
+  PosixLineHandover handover(nullptr, waiter_, false);
   SerialLine* line = handover.TakeOver(1, fds.slave);
   ASSERT_NE(nullptr, line);
   Open(*line);
@@ -122,7 +122,7 @@ TEST_F(LineHandoverTest, UnusableHandles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PosixLineHandover handover(c.standardStreamsRun ? &standard : nullptr, waiter_);
+    PosixLineHandover handover(c.standardStreamsRun ? &standard : nullptr, waiter_, false);
     if (!c.error) {
       EXPECT_EQ(&standard, handover.TakeOver(c.commType, c.handle));
       continue;
@@ -134,4 +134,19 @@ TEST_F(LineHandoverTest, UnusableHandles) {
       EXPECT_EQ(*c.error, failure.errorNumber());
     }
   }
+}
+
+TEST_F(LineHandoverTest, AUtf8CallerStaysUtf8OnTheHandedLine) {
+  Descriptors fds;
+  PosixLineHandover sockets(nullptr, waiter_, true);
+  SerialLine* socket = sockets.TakeOver(2, fds.socket[0]);
+  Open(*socket);
+  EXPECT_EQ("\xff\xfb\x01\xff\xfb\x03", ReadFromPeer(fds.socket[1], 6));
+  socket->Send("\xC9");
+  EXPECT_EQ("\xe2\x95\x94", ReadFromPeer(fds.socket[1], 3));
+  PosixLineHandover devices(nullptr, waiter_, true);
+  SerialLine* device = devices.TakeOver(1, fds.slave);
+  Open(*device);
+  device->Send("\xBB");
+  EXPECT_EQ("\xe2\x95\x97", ReadFromPeer(fds.master, 3));
 }
