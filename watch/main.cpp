@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr int kListTimeoutMilliseconds = 3000;
+// Longer than the door's longest pause (5 s), in which it serves no new viewer.
+constexpr int kListTimeoutMilliseconds = 6000;
 constexpr char kUsage[] =
     "usage: driftwatch          list the running doors: node, caller, minutes left, where\n"
     "       driftwatch NODE     watch and drive node NODE (1, or 1-2 for a second door on node 1);\n"
