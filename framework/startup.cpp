@@ -158,11 +158,11 @@ void TakeOverHandedLine() {
     std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
     ReportToSystemLog(text);
     LocalScreen& screen = *Pf().screen;
-    screen.SetColour(0x07);
+    screen.SetColour(kGreyOnBlack);
     screen.Clear();
     Pf().system->Bell();
     screen.SetCursor(19, 1);
-    screen.SetColour(0x0C);
+    screen.SetColour(kLightRedOnBlack);
     screen.Print(text);
     WaitMillisecondsOrKey(2000);  // time to read it
     throw;
@@ -170,7 +170,7 @@ void TakeOverHandedLine() {
 }
 
 [[noreturn]] void FossilMissing() {
-  ClearScreen(0);
+  ClearScreen(kBlack);
   DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
   TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
