@@ -4,8 +4,10 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/getsys.h"
+#include "dropfiles/getsys_door32.h"
 #include "dropfiles/getsys_pcboard.h"
 #include "dropfiles/putsys.h"
+#include "dropfiles/putsys_door32.h"
 #include "dropfiles/putsys_pcboard.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Reader of DOOR32.SYS, the drop file of the 32-bit BBS packages: eleven lines, the
 // first two naming the line the BBS hands over (comm type and an open descriptor).
+#include "dropfiles/getsys_door32.h"
+
 #include "dropfiles/caller_record.h"
 #include "dropfiles/check_drop_file.h"
-#include "dropfiles/getsys.h"
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 

@@ -1,4 +1,5 @@
-// Writers of the text drop files: each writes the caller record back into Caller.DropFilePath.
+// Writers of the text drop files: each writes the caller record back into
+// Caller.DropFilePath.
 #pragma once
 
 void WriteDoorSys();
@@ -7,4 +8,3 @@ void WriteDorinfo();
 void WriteCallinfoBbs();
 void WriteSfdoorsDat();
 void WriteTribbsSys();
-void WriteDoor32Sys();

@@ -1,7 +1,8 @@
 // Writer of DOOR32.SYS: the eleven lines as read, with the level and the minutes left
 // of now, and what the reader kept beyond them.
+#include "dropfiles/putsys_door32.h"
+
 #include "dropfiles/caller_record.h"
-#include "dropfiles/putsys.h"
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "dropfiles/getsys.h"
+#include "dropfiles/getsys_door32.h"
 #include "dropfiles/putsys.h"
+#include "dropfiles/putsys_door32.h"
 #include "text_drop_fixture.h"
 
 namespace {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "dropfiles/getsys.h"
+#include "dropfiles/getsys_door32.h"
 #include "dropfiles/putsys.h"
+#include "dropfiles/putsys_door32.h"
 #include "dropfiles/text_rules.h"
 #include "text_drop_fixture.h"
 
