@@ -24,6 +24,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/line_handover.h"
 #include "platform/local_screen.h"
+#include "platform/merged_keyboard.h"
+#include "platform/mirror_set.h"
 #include "platform/platform.h"
 #include "platform/poll_waiter.h"
 #include "platform/posix_clock.h"
@@ -32,6 +34,7 @@
 #include "platform/posix_system.h"
 #include "platform/raw_terminal.h"
 #include "platform/terminal_mirror.h"
+#include "platform/watch_socket.h"
 
 namespace {
 
@@ -99,6 +102,11 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    if (std::string_view(argv[1]) == "--version") std::printf("driftdoor %s\n", DRIFT_VERSION);
+    else std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    return 0;
+  }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   std::string upper = ToUpperAscii(commandLine);
@@ -133,6 +141,12 @@ int main(int argc, char** argv) {
   RawTerminal raw;
   std::unique_ptr<TerminalMirror> mirror;
   SysopKeyboard keyboard;
+  // The watch point sees every change and its viewers' keys are sysop keys, beside the
+  // sysop's own terminal when there is one.
+  WatchSocket watch(clock, Environment);
+  MirrorSet mirrors;
+  mirrors.Add(&watch);
+  MergedKeyboard keys(keyboard, watch);
   auto handTerminalOver = [&] {
     if (mirror) mirror->End();
     raw.Stop();
@@ -146,7 +160,8 @@ int main(int argc, char** argv) {
   };
   PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack,
                      [&] { if (mirror) mirror->Bell(); });
-  PollWaiter pollWaiter(clock, line.get(), &keyboard);
+  PollWaiter pollWaiter(clock, line.get(), &keys);
+  pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
   PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
@@ -156,9 +171,10 @@ int main(int argc, char** argv) {
   platform.files = &files;
   platform.line = line.get();
   platform.screen = &screen;
-  platform.keyboard = &keyboard;
+  platform.keyboard = &keys;
   platform.system = &system;
   platform.waiter = &waiter;
+  platform.watch = &watch;
   platform.handover = &handover;
   platform.commandLine = commandLine;
   platform.callerOnStandardStreams = callerOnStandardStreams;
@@ -169,12 +185,15 @@ int main(int argc, char** argv) {
     sysopTerminal = screenFd;
     keyboardFd = keysFd;
     system.SetSysopTerminal(screenFd);
+    mirrors.Remove(mirror.get());
     mirror = std::make_unique<TerminalMirror>(screenFd);
     keyboard.Attach(std::make_unique<PosixKeyboard>(keysFd, clock));
     raw.Start(keysFd);
     mirror->Begin();
-    screen.Attach(mirror.get());
+    mirrors.Add(mirror.get());
+    screen.Attach(&mirrors);  // the new mirror is shown the screen at once
   };
+  screen.Attach(&mirrors);
   if (sysopTerminal >= 0) attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
   // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
   // standard streams are the local screen and keyboard, as in a local run.
@@ -195,7 +214,8 @@ int main(int argc, char** argv) {
   int code = RunWithErrorTrap([] { ThoughtMain(); });
   SetLogonKnownHook(nullptr);
   screen.Attach(nullptr);
-  if (mirror) mirror->End();
+  watch.Stop();
+  if (mirror) mirror->Finish();
   raw.Stop();
   RestoreTerminal();
   if (consoleOpened) close(sysopTerminal);

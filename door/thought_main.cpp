@@ -12,6 +12,7 @@
 #include "framework/session_end.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "framework/watch_state.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -102,10 +103,12 @@ void TakeThought() {
   ClearLocalTextArea();
   std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
+  SetDoorStage(kStageLine1);
   GetInput(40, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
   content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
   ClearLocalTextArea();
   EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
+  SetDoorStage(kStageLine2);
   GetInput(0, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
   content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
   Pf().files->ReplaceWhole("DRIFT.DAT", content);
@@ -118,6 +121,7 @@ void TakeThought() {
 }
 
 void Farewell() {
+  SetDoorStage(kStageFarewell);
   ClearScreen(0);
   const char* lines[] = {
       nullptr,
@@ -145,6 +149,7 @@ void RunThoughtFlow() {
   StoredThought thought = WithoutControls(ReadThought());
   ClearScreen(0);
   PaintThoughtScreen(thought);
+  SetDoorStage(kStageQuestion);
   GetInput(1, 75, 6, 0, 1, "", 1, 0, 0, 0, 0);
   const std::string& answer = Input.InputResult;
   bool declines = answer.empty() || answer == "N" || answer == "n";

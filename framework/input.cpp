@@ -23,11 +23,13 @@
 #include "framework/state.h"
 #include "framework/status.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/keyboard.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/waiter.h"
 #include "screen/clreol.h"
 #include "screen/display.h"
@@ -147,6 +149,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
       Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, Input.RemoteKeys.HeldUntilMs());
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
+    PublishWatchState();
     if (SecondsSinceMidnight() % 30 == 0) {
       if (!refreshed) RefreshStatus();
       refreshed = true;
@@ -221,12 +224,14 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
                        std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
     DisplayText(text, kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop(text);
     WaitSeconds(3);
     EndSession("Y");
   }
   if (Caller.TimeLeftMinutes < 2) {
     NewLines(1);
     DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop("Sorry, but your time has expired!");
     EndSession("Y");
   }
   PlaceLocalCursor();
@@ -250,6 +255,7 @@ void ResetPort() {
 void CarrierLost() {
   Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
+  TraceForSysop("Carrier lost ... (" + Caller.UserFullName + ")");
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;

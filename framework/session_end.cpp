@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
 #include "screen/display.h"
@@ -90,6 +91,7 @@ void WriteDropFile() {
   }
   ShowErrorBanner(true);  // the bell before the clear
   Pf().screen->Print("Error writing System File!!");
+  TraceForSysop("Error writing System File!! " + DescribeFile(Caller.DropFilePath) + ": no known drop-file kind");
   WaitSeconds(4);
 }
 

@@ -14,6 +14,7 @@
 #include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/status.h"
+#include "framework/watch_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
 #include "screen/display.h"
@@ -80,6 +82,7 @@ void TakeCommandLine() {
 [[noreturn]] void NoConfigurationFile() {
   ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
+  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine + "\")");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -90,6 +93,10 @@ void TakeCommandLine() {
   WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
+                DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
+                " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
+                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -165,6 +172,7 @@ void TakeOverHandedLine() {
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
   DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
+  TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
   EndSession("Y");
 }
@@ -232,6 +240,7 @@ void DoorStartup() {
     throw ProgramExit{0};
   }
   RefreshStatus();
+  StartWatch();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 

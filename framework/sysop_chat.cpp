@@ -11,6 +11,7 @@
 #include "framework/state.h"
 #include "framework/status.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -30,6 +31,8 @@ int ClockMinutes() {
 
 void SysopChat() {
   LocationMarker marker(9906);
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageChat);
   const int16_t localDisplayWas = Caller.LocalDisplayOn;
   Caller.LocalDisplayOn = -1;
   // With the display off the window is still F9's rows 1-25, and with the status line off
@@ -72,4 +75,5 @@ void SysopChat() {
   }
   PressEnter();
   interrupted.Restore();
+  SetDoorStage(stageWas);
 }

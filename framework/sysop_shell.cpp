@@ -9,14 +9,24 @@
 #include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "screen/display.h"
 
 void SysopShell() {
   LocationMarker marker(9906);
+  // F5 from a viewer of a door without a terminal of its own: there is nowhere to run a
+  // shell, and the caller's session must not end for it.
+  if (!Pf().system->CanRunCommandInterpreter()) {
+    TraceForSysop("F5: no sysop terminal to run the shell on");
+    return;
+  }
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageShell);
   const InterruptedInput interrupted;
 
   NewLines(1);
@@ -41,4 +51,5 @@ void SysopShell() {
   DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
   interrupted.Restore();
+  SetDoorStage(stageWas);
 }

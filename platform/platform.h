@@ -11,6 +11,7 @@ class LocalScreen;
 class Keyboard;
 class System;
 class Waiter;
+class Watch;
 class LineHandover;
 
 struct Platform {
@@ -21,6 +22,8 @@ struct Platform {
   Keyboard* keyboard = nullptr;
   System* system = nullptr;
   Waiter* waiter = nullptr;
+  /// Where viewers look in (driftwatch); nullptr for none.
+  Watch* watch = nullptr;
   /// Takes over a line the drop file names by descriptor; null: the line stays as it is.
   LineHandover* handover = nullptr;
   /// The command line as the BBS gave it (arguments joined by one blank).
