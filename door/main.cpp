@@ -14,13 +14,18 @@
 #include <utility>
 
 #include "door/thought_main.h"
+#include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
+#include "platform/caller_charset.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
 #include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
+#include "platform/merged_keyboard.h"
+#include "platform/mirror_set.h"
 #include "platform/platform.h"
 #include "platform/poll_waiter.h"
 #include "platform/posix_clock.h"
@@ -29,6 +34,7 @@
 #include "platform/posix_system.h"
 #include "platform/raw_terminal.h"
 #include "platform/terminal_mirror.h"
+#include "platform/watch_socket.h"
 
 namespace {
 
@@ -36,12 +42,6 @@ std::optional<std::string> Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 // The sysop's keyboard once a terminal is attached (at the start, or when start-up finds
@@ -102,9 +102,14 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    if (std::string_view(argv[1]) == "--version") std::printf("driftdoor %s\n", DRIFT_VERSION);
+    else std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    return 0;
+  }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-  std::string upper = Upper(commandLine);
+  std::string upper = ToUpperAscii(commandLine);
   bool local = upper.find("LOCAL") != std::string::npos;
   bool callerOnStandardStreams = !local && upper.find("/FD") != std::string::npos;
 
@@ -117,19 +122,31 @@ int main(int argc, char** argv) {
 
   PosixClock clock;
   PosixFiles files(CurrentDirectory(), Environment);
+  // The caller's character set: code page 437 unless LINTEL_CHARSET asks for UTF-8.
+  bool utf8 = CharsetIsUtf8(Environment("LINTEL_CHARSET"));
   std::unique_ptr<SerialLine> line;
   if (callerOnStandardStreams) {
     std::optional<std::string> telnet = Environment("LINTEL_TELNET");
-    line = std::make_unique<DriverChannel>(STDIN_FILENO, STDOUT_FILENO,
-                                           telnet && !telnet->empty() && *telnet != "0");
+    auto driver = std::make_unique<DriverChannel>(STDIN_FILENO, STDOUT_FILENO,
+                                                  telnet && !telnet->empty() && *telnet != "0");
+    driver->SetUtf8(utf8);
+    line = std::move(driver);
   } else {
-    line = std::make_unique<DeviceChannel>(Environment);
+    auto device = std::make_unique<DeviceChannel>(Environment);
+    device->SetUtf8(utf8);
+    line = std::move(device);
   }
 
   LocalScreen screen;
   RawTerminal raw;
   std::unique_ptr<TerminalMirror> mirror;
   SysopKeyboard keyboard;
+  // The watch point sees every change and its viewers' keys are sysop keys, beside the
+  // sysop's own terminal when there is one.
+  WatchSocket watch(clock, Environment);
+  MirrorSet mirrors;
+  mirrors.Add(&watch);
+  MergedKeyboard keys(keyboard, watch);
   auto handTerminalOver = [&] {
     if (mirror) mirror->End();
     raw.Stop();
@@ -143,17 +160,22 @@ int main(int argc, char** argv) {
   };
   PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack,
                      [&] { if (mirror) mirror->Bell(); });
-  PollWaiter pollWaiter(clock, line.get(), &keyboard);
+  PollWaiter pollWaiter(clock, line.get(), &keys);
+  pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror);
+  // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
+  PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
 
   Platform platform;
   platform.clock = &clock;
   platform.files = &files;
   platform.line = line.get();
   platform.screen = &screen;
-  platform.keyboard = &keyboard;
+  platform.keyboard = &keys;
   platform.system = &system;
   platform.waiter = &waiter;
+  platform.watch = &watch;
+  platform.handover = &handover;
   platform.commandLine = commandLine;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);
@@ -163,12 +185,15 @@ int main(int argc, char** argv) {
     sysopTerminal = screenFd;
     keyboardFd = keysFd;
     system.SetSysopTerminal(screenFd);
+    mirrors.Remove(mirror.get());
     mirror = std::make_unique<TerminalMirror>(screenFd);
     keyboard.Attach(std::make_unique<PosixKeyboard>(keysFd, clock));
     raw.Start(keysFd);
     mirror->Begin();
-    screen.Attach(mirror.get());
+    mirrors.Add(mirror.get());
+    screen.Attach(&mirrors);  // the new mirror is shown the screen at once
   };
+  screen.Attach(&mirrors);
   if (sysopTerminal >= 0) attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
   // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
   // standard streams are the local screen and keyboard, as in a local run.
@@ -189,7 +214,8 @@ int main(int argc, char** argv) {
   int code = RunWithErrorTrap([] { ThoughtMain(); });
   SetLogonKnownHook(nullptr);
   screen.Attach(nullptr);
-  if (mirror) mirror->End();
+  watch.Stop();
+  if (mirror) mirror->Finish();
   raw.Stop();
   RestoreTerminal();
   if (consoleOpened) close(sysopTerminal);

@@ -12,6 +12,7 @@
 #include "framework/session_end.h"
 #include "framework/startup.h"
 #include "framework/state.h"
+#include "framework/watch_state.h"
 #include "platform/files.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -88,8 +89,8 @@ void PaintThoughtScreen(const StoredThought& thought) {
 void ClearLocalTextArea() {
   if (Caller.LocalDisplayOn == 0) return;
   LocalScreen& screen = *Pf().screen;
-  screen.SetColour(0x07);
-  screen.ClearRows(1, 23);
+  screen.SetColour(kGreyOnBlack);
+  screen.ClearRows(1, kTextRows);
 }
 
 void EntryBox(const char* middle) {
@@ -102,22 +103,25 @@ void TakeThought() {
   ClearLocalTextArea();
   std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
+  SetDoorStage(kStageLine1);
   GetInput(40, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
   content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
   ClearLocalTextArea();
   EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
+  SetDoorStage(kStageLine2);
   GetInput(0, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
   content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
   Pf().files->ReplaceWhole("DRIFT.DAT", content);
 
   ClearScreen(0);
-  DisplayText(Top(32), 15, 6, 0, 0, 2, 1, 0, 1, 0, 0);
-  DisplayText("\xBA Your Message Is Being Saved! \xBA", 15, 6, 0, 0, 3, 1, 0, 1, 0, 0);
-  DisplayText(Bottom(32), 15, 6, 0, 0, 4, 1, 0, 1, 0, 0);
+  DisplayText(Top(32), kWhite, kBrown, 0, 0, 2, 1, 0, 1, 0, 0);
+  DisplayText("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 0, 0, 3, 1, 0, 1, 0, 0);
+  DisplayText(Bottom(32), kWhite, kBrown, 0, 0, 4, 1, 0, 1, 0, 0);
   WaitSeconds(1);
 }
 
 void Farewell() {
+  SetDoorStage(kStageFarewell);
   ClearScreen(0);
   const char* lines[] = {
       nullptr,
@@ -128,7 +132,7 @@ void Farewell() {
   };
   for (int i = 0; i < 5; ++i) {
     std::string text = lines[i] != nullptr ? lines[i] : (i == 0 ? Top(46) : Bottom(46));
-    DisplayText(text, 15, 1, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
+    DisplayText(text, kWhite, kBlue, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
   }
   WaitSeconds(1);
   ClearScreen(0);
@@ -145,6 +149,7 @@ void RunThoughtFlow() {
   StoredThought thought = WithoutControls(ReadThought());
   ClearScreen(0);
   PaintThoughtScreen(thought);
+  SetDoorStage(kStageQuestion);
   GetInput(1, 75, 6, 0, 1, "", 1, 0, 0, 0, 0);
   const std::string& answer = Input.InputResult;
   bool declines = answer.empty() || answer == "N" || answer == "n";

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "dropfiles/families.h"
 #include "dropfiles/pcboard_fields.h"
 #include "dropfiles/text_family_fields.h"
 
 struct CallerRecord : TextFamilyFields, PcboardFields {
   // Session identity and control.
   std::string DropFilePath;
-  int16_t DropFileKind = 0;  // 1 PCBOARD.SYS ... 10 TRIBBS.SYS; 0 none (local run)
+  ::DropFileKind DropFileKind = ::DropFileKind::kNone;
   int16_t LocalMode = 0;     // 1: no caller on the line
   std::string SysopName;
   std::string BbsName;

@@ -7,6 +7,7 @@
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
 
@@ -19,6 +20,7 @@ void CheckDropFileExists(const std::string& path, int location) {
   screen.SetCursor(19, 20);
   screen.SetColour(0x0C);
   for (char c : std::string("Error reading System File!!")) screen.Teletype(static_cast<uint8_t>(c));
+  TraceForSysop("Error reading System File!! " + DescribeFile(path) + ": " + WhyNotReadable(path));
   // Four seconds as WaitSeconds counts them, or until the sysop presses a key.
   WaitMillisecondsOrKey(4 * kCountedSecondMilliseconds);
   LocationMarker marker(location);

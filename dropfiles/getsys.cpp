@@ -44,7 +44,7 @@ std::string DoorSysDate(std::string_view text) {
 
 void ReadDoorSys() {
   LocationMarker marker(kLocationDoorSys);
-  Caller.DropFileKind = 3;
+  Caller.DropFileKind = DropFileKind::kDoorSys;
   CheckDropFileExists(Caller.DropFilePath, kLocationDoorSys);
   LineTable line = ReadLineTable(Caller.DropFilePath, 52, LineTrim::kBoth, &Caller.DropExtras);
   Caller.DoorSysLastFilledLine = 0;
@@ -113,7 +113,7 @@ void ReadDoorSys() {
 
 void ReadUserinfoDat() {
   LocationMarker marker(kLocationUserinfoDat);
-  Caller.DropFileKind = 8;
+  Caller.DropFileKind = DropFileKind::kUserinfoDat;
   CheckDropFileExists(Caller.DropFilePath, kLocationUserinfoDat);
   LineTable line = ReadLineTable(Caller.DropFilePath, 19, LineTrim::kBoth, &Caller.DropExtras);
 
@@ -147,7 +147,7 @@ void ReadUserinfoDat() {
 
 void ReadDorinfo() {
   LocationMarker marker(kLocationDorinfo);
-  Caller.DropFileKind = 6;
+  Caller.DropFileKind = DropFileKind::kDorinfo;
   CheckDropFileExists(Caller.DropFilePath, kLocationDorinfo);
   LineTable line = ReadLineTable(Caller.DropFilePath, 13, LineTrim::kBoth, &Caller.DropExtras);
 
@@ -186,7 +186,7 @@ void ReadDorinfo() {
 
 void ReadCallinfoBbs() {
   LocationMarker marker(kLocationCallinfoBbs);
-  Caller.DropFileKind = 4;
+  Caller.DropFileKind = DropFileKind::kCallinfoBbs;
   CheckDropFileExists(Caller.DropFilePath, kLocationCallinfoBbs);
   LineTable line = ReadLineTable(Caller.DropFilePath, 36, LineTrim::kBoth, &Caller.DropExtras);
 
@@ -249,7 +249,7 @@ void ReadCallinfoBbs() {
 
 void ReadChainTxt() {
   LocationMarker marker(kLocationChainTxt);
-  Caller.DropFileKind = 5;
+  Caller.DropFileKind = DropFileKind::kChainTxt;
   CheckDropFileExists(Caller.DropFilePath, kLocationChainTxt);
   LineTable line = ReadLineTable(Caller.DropFilePath, 29);
 
@@ -276,7 +276,7 @@ void ReadChainTxt() {
 
 void ReadSfdoorsDat() {
   LocationMarker marker(kLocationSfdoorsDat);
-  Caller.DropFileKind = 7;
+  Caller.DropFileKind = DropFileKind::kSfdoorsDat;
   Caller.LocalDisplayOn = -1;
   Caller.LastCallDate = TodayDateText();
   SetLogonTimeFromClock();  // line 15 replaces the text, not the minutes
@@ -338,7 +338,7 @@ int32_t GtuserLevelOf(char letter) {
 
 void ReadGtuserBbs() {
   LocationMarker marker(kLocationGtuserBbs);
-  Caller.DropFileKind = 9;
+  Caller.DropFileKind = DropFileKind::kGtuserBbs;
   CheckDropFileExists(Caller.DropFilePath, kLocationGtuserBbs);
   const std::string text = ReadLineTable(Caller.DropFilePath, 1)[1];
   GtuserFields fields = SplitGtuserLine(text);
@@ -380,7 +380,7 @@ void ReadGtuserBbs() {
 
 void ReadTribbsSys() {
   LocationMarker marker(kLocationTribbsSys);
-  Caller.DropFileKind = 10;
+  Caller.DropFileKind = DropFileKind::kTribbsSys;
   CheckDropFileExists(Caller.DropFilePath, kLocationTribbsSys);
   // Taken as read: the writer puts every kept line back with its blanks.
   LineTable line = ReadLineTable(Caller.DropFilePath, 18, LineTrim::kNone, &Caller.DropExtras);

@@ -1,5 +1,5 @@
-// Readers of the text drop files: each sets DropFileKind, then fills the caller record from the file
-// named by Caller.DropFilePath.
+// Readers of the text drop files: each sets DropFileKind, then fills the caller record
+// from the file named by Caller.DropFilePath.
 #pragma once
 
 void ReadDoorSys();

@@ -125,7 +125,7 @@ void TakeUsersSysFields(const std::string& record) {
 }  // namespace
 
 void ReadPcboardSys() {
-  Caller.DropFileKind = 1;
+  Caller.DropFileKind = DropFileKind::kPcboardSys;
   LocationMarker marker(50);
   CheckDropFileExists(Caller.DropFilePath, 50);
   // A file shorter than its record is input past its end, never a record of garbage.
@@ -139,7 +139,7 @@ void ReadPcboardSys() {
 }
 
 void ReadUsersSys() {
-  Caller.DropFileKind = 2;
+  Caller.DropFileKind = DropFileKind::kUsersSys;
   LocationMarker marker(80);
   std::string pcboardSysPath = PcboardSysPathOf(Caller.DropFilePath);
   if (Pf().files->FileLength(pcboardSysPath) < static_cast<int64_t>(kPcboardSysLength))
@@ -160,7 +160,7 @@ void ReadPcboardDat() {
   LocationMarker marker(60);
   Caller.PcbDatPath = Pf().system->GetEnv("PCBDAT").value_or("");
   if (Caller.PcbDatPath.empty()) {
-    Caller.PcbDatPath = Caller.DropFileKind == 2
+    Caller.PcbDatPath = Caller.DropFileKind == DropFileKind::kUsersSys
                             ? SiblingPath(Caller.DropFilePath, 9, "PCBOARD.DAT")
                             : SiblingPath(TrimBlanks(Caller.DropFilePath), 3, "DAT");
   }

@@ -1,4 +1,5 @@
-// Writers of the text drop files: each writes the caller record back into Caller.DropFilePath.
+// Writers of the text drop files: each writes the caller record back into
+// Caller.DropFilePath.
 #pragma once
 
 void WriteDoorSys();

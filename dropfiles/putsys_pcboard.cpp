@@ -23,10 +23,6 @@ void RequireRecordsRead(bool kindTwo) {
   if (!read) throw RuntimeFailure(kErrorBadFileNumber, "put", Caller.DropFilePath, "drop file was not read");
 }
 
-std::string TwoDigits(int value) {
-  return std::string{static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
 // Both kinds: in kind 2 the values came from USERS.SYS and are cut to these widths. A
 // level or page length outside a byte is clamped, since wrapping would turn level 256
 // into 0 and lock the caller out.
@@ -67,9 +63,8 @@ void WritePcboardSysRecord(const std::string& path, bool kindOne) {
 
 void WriteUsersSysRecord() {
   std::string record = Caller.UsersSysRecord;
-  LocalDateTime now = Pf().clock->Now();
   PutByte(record, userssys::kUpdateByte, 1);
-  PutText(record, userssys::kLastCallTime, TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + " ");
+  PutText(record, userssys::kLastCallTime, CurrentTimeText() + " ");
   PutText(record, userssys::kProtocol, Caller.DefaultProtocol);
   PutInt16(record, userssys::kSecurityLevel, Low16(Caller.SecurityLevel));
   PutByte(record, userssys::kPageLength, ClampToByte(Caller.PageLength));

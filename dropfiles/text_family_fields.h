@@ -1,9 +1,11 @@
 // Fields that only the text drop-file families (DOOR.SYS, USERINFO.DAT, DORINFOx.DEF,
-// CALLINFO.BBS, CHAIN.TXT, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS) keep for their writers.
+// CALLINFO.BBS, CHAIN.TXT, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS) keep for
+// their writers.
 // Each holds a line as read (texts trimmed unless the family keeps blanks), so the
 // writer can put back what the door does not use. Line numbers are the families' own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,4 +81,9 @@ struct TextFamilyFields {
 
   // TRIBBS.SYS.
   std::string TriLine15;
+
+  // DOOR32.SYS: its eleven lines as read (index 0 is line 1), and the line it hands over.
+  std::array<std::string, 11> Door32Lines;
+  int16_t CommType = 0;    // 1: 0 local, 1 serial, 2 telnet
+  int32_t CommHandle = 0;  // 2: the descriptor the BBS left open for the door
 };

@@ -105,6 +105,13 @@ std::string WithoutControlCharacters(std::string_view text) {
   return kept;
 }
 
+std::string ToUpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
 bool IsY(std::string_view line) { return line == "Y"; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -125,6 +132,11 @@ bool IsComPortInRange(int16_t port) { return port >= 1 && port <= 15; }
 
 int16_t MinutesOfTimeText(std::string_view text) {
   return ClampToInt16(int64_t{Int16Of(LeftOf(text, 2))} * 60 + Int16Of(RightOf(text, 2)));
+}
+
+std::string TwoDigits(int value) {
+  std::string digits = std::to_string(value % 100);
+  return digits.size() < 2 ? "0" + digits : digits;
 }
 
 std::string TimeText(int hour, int minute) {

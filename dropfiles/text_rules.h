@@ -72,6 +72,9 @@ int32_t Int32Of(std::string_view text);
 /// characters 128 to 255 stay. For drop-file texts on their way to a caller or DRIFT.DAT.
 std::string WithoutControlCharacters(std::string_view text);
 
+/// Letters a-z made A-Z; every other byte as it is.
+std::string ToUpperAscii(std::string_view text);
+
 /// The "Y" test: the whole line is "Y" (upper case).
 bool IsY(std::string_view line);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
@@ -88,6 +91,8 @@ bool IsComPortInRange(int16_t port);
 /// Minutes since midnight of an "HH:MM" text: number of its first two characters times
 /// 60 plus number of its last two.
 int16_t MinutesOfTimeText(std::string_view text);
+/// Two decimal digits with a leading zero (values 0..99; larger ones give their last two).
+std::string TwoDigits(int value);
 /// "HH:MM", two digits each.
 std::string TimeText(int hour, int minute);
 /// The clock's time of day "HH:MM" and date "MM-DD-YY", two digits each.

@@ -1,5 +1,6 @@
 #include "framework/error_trap.h"
 
+#include "dropfiles/caller_record.h"
 #include "framework/input.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
@@ -7,6 +8,24 @@
 #include "platform/failure.h"
 #include "platform/steps.h"
 #include "screen/display.h"
+#include "platform/sysop_trace.h"
+
+namespace {
+
+// The error banner's cause for the sysop: the error, the operation and file (the host
+// path the failure names), and the node's own files as given and as resolved.
+void TraceFailure(const RuntimeFailure& failure) {
+  std::string text = "ERROR! " + std::to_string(failure.errorNumber()) + " " + ErrorText(failure.errorNumber()) +
+                     " at location " + std::to_string(failure.location()) + ": " + failure.operation() + " \"" +
+                     failure.path() + "\": " + failure.reason();
+  std::string configFile = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
+  if (!configFile.empty() && Session.CommandLine.find("LOCAL") == std::string::npos)
+    text += "; node file " + DescribeFile(configFile);
+  if (!Caller.DropFilePath.empty()) text += "; drop file " + DescribeFile(Caller.DropFilePath);
+  TraceForSysop(text);
+}
+
+}  // namespace
 
 // The line raises the notification only while its watch is on; a hang-up or termination
 // signal raises it at any time, and must end even a local run (else the wait loop,
@@ -23,6 +42,7 @@ int RunWithErrorTrap(void (*mainFlow)()) {
     try {
       mainFlow();
     } catch (const RuntimeFailure& failure) {
+      TraceFailure(failure);
       LogFatalError(static_cast<int16_t>(failure.errorNumber()), static_cast<int16_t>(failure.location()));
     }
   } catch (const ProgramExit& exit) {

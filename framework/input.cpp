@@ -23,11 +23,13 @@
 #include "framework/state.h"
 #include "framework/status.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/keyboard.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/waiter.h"
 #include "screen/clreol.h"
 #include "screen/display.h"
@@ -72,7 +74,7 @@ struct WrappedLines {
 
 // No room left in any answer: its length, or its last line once 20 lines have wrapped.
 bool AnswerFull(const WrappedLines& wrapped, int length) {
-  return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= 80);
+  return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= kTextColumns);
 }
 
 void Backspace(WrappedLines& wrapped, int startColumn) {
@@ -84,7 +86,7 @@ void Backspace(WrappedLines& wrapped, int startColumn) {
       --Output.CurrentColumn;
     } else if (Output.CurrentRow > 1) {
       --Output.CurrentRow;
-      Output.CurrentColumn = 80;
+      Output.CurrentColumn = kTextColumns;
     }
     if (Caller.LocalMode == 0) Pf().line->Send("\b \b");
     result.pop_back();
@@ -96,13 +98,13 @@ void Backspace(WrappedLines& wrapped, int startColumn) {
     result = wrapped.PullBack();
     Output.CurrentColumn = static_cast<int16_t>(result.size() + (firstLine ? startColumn : 1));
     --Output.CurrentRow;
-    DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+    DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
   }
 }
 
 void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
   std::string& result = Input.InputResult;
-  if (Output.CurrentColumn < 80 || wrapped.Full()) return;
+  if (Output.CurrentColumn < kTextColumns || wrapped.Full()) return;
   size_t space = result.rfind(' ');
   if (space == std::string::npos) return;
   int i = static_cast<int>(space) + 1;
@@ -147,6 +149,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
       Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, Input.RemoteKeys.HeldUntilMs());
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
+    PublishWatchState();
     if (SecondsSinceMidnight() % 30 == 0) {
       if (!refreshed) RefreshStatus();
       refreshed = true;
@@ -173,7 +176,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
         Output.SkipCodeScanOnce = 1;
         int length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
         if ((maxLength > 0 && autoEnter == 0 && length == maxLength) || AnswerFull(wrapped, length)) {
-          DisplayText("", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+          DisplayText("", kWhite, kBlack, 0, 1, 0, 0, 0, 0, 0, 0);
         } else {
           const std::string& key = IsPrintable(localKey) ? localKey : remoteKey;
           if (echo == 1) DisplayText(key, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -220,13 +223,15 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     NewLines(2);
     std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
                        std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
-    DisplayText(text, 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText(text, kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop(text);
     WaitSeconds(3);
     EndSession("Y");
   }
   if (Caller.TimeLeftMinutes < 2) {
     NewLines(1);
-    DisplayText("Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    TraceForSysop("Sorry, but your time has expired!");
     EndSession("Y");
   }
   PlaceLocalCursor();
@@ -250,13 +255,14 @@ void ResetPort() {
 void CarrierLost() {
   Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
+  TraceForSysop("Carrier lost ... (" + Caller.UserFullName + ")");
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(0);
     LocalScreen& screen = *Pf().screen;
     screen.SetCursor(10, 20);
-    screen.SetColour(0x0C);
+    screen.SetColour(kLightRedOnBlack);
     screen.Print("Carrier lost ...");
-    screen.SetColour(0x0B);
+    screen.SetColour(kLightCyanOnBlack);
     screen.Print(" Loading " + Caller.BbsName);
     screen.LineEnd();
   }
@@ -265,22 +271,22 @@ void CarrierLost() {
 
 void PressEnter() {
   LocationMarker marker(9904);
-  if (Output.CurrentRow == 23) {
+  if (Output.CurrentRow == kTextRows) {
     NewLines(1);
   } else {
-    ClearToEndOfLine(23, 1, 0);
+    ClearToEndOfLine(kTextRows, 1, 0);
   }
   int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
   if (Caller.AnsiOn != 0) {
-    DisplayText(" Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+    DisplayText(" Press (%}ENTER}) to Continue ", kLightRed, kBlack, 0, 0, kTextRows, 1, 0, 1, 0, 1);
   } else {
-    if (Output.CurrentRow < 23) NewLines(1);
-    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+    if (Output.CurrentRow < kTextRows) NewLines(1);
+    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
   }
   Input.NoNewlineAfterInput = 1;
   GetInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
   if (Caller.AnsiOn != 0) {
-    ClearToEndOfLine(23, 1, 0);
+    ClearToEndOfLine(kTextRows, 1, 0);
     Output.CurrentRow = row;
     Output.CurrentColumn = column;
   }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "dropfiles/caller_record.h"
-#include "framework/text_util.h"
+#include "dropfiles/text_rules.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/platform.h"

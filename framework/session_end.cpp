@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/putsys.h"
-#include "dropfiles/putsys_pcboard.h"
+#include "dropfiles/families.h"
+#include "dropfiles/text_rules.h"
 #include "framework/node_config.h"
 #include "framework/startup.h"
 #include "framework/state.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -19,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
 #include "screen/display.h"
@@ -61,31 +61,20 @@ void FarewellTexts() {
   NewLines(1);
   std::string thanks = "Thank you for using ^" + Session.DoorName + "^";
   if (Caller.AnsiOn != 0) {
-    DisplayText(thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    DisplayText(thanks, kYellow, kBlack, 0, 0, 0, 0, 1, 1, 0, 1);
   } else {
     int pad = CentringPad("Thank YOU FOR USING " + Session.DoorName);
-    DisplayText(std::string(pad, ' ') + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+    DisplayText(std::string(pad, ' ') + thanks, kYellow, kBlack, 0, 0, 0, 0, 1, 0, 0, 1);
   }
   NewLines(1);
   std::string wait = "Please wait while |" + bbsName + "| reloads.";
   if (Caller.AnsiOn != 0) {
-    DisplayText(wait, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    DisplayText(wait, kLightCyan, kBlack, 0, 0, 0, 0, 0, 1, 0, 1);
   } else {
     int pad = CentringPad("PLEASE WAIT WHILE " + bbsName + " RELOADS.");
-    DisplayText(std::string(pad, ' ') + wait, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    DisplayText(std::string(pad, ' ') + wait, kLightCyan, kBlack, 0, 0, 0, 0, 0, 0, 0, 1);
   }
-  DisplayText(" ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
-}
-
-// The write-back error sounds the bell before the clear, the fatal error after it.
-void ShowErrorBanner(bool bellFirst) {
-  LocalScreen& screen = *Pf().screen;
-  if (bellFirst) Pf().system->Bell();
-  screen.SetColour(0x07);
-  screen.Clear();
-  if (!bellFirst) Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
-  screen.SetCursor(20, 20);
+  DisplayText(" ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
 }
 
 void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
@@ -95,22 +84,15 @@ void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
 }
 
 void WriteDropFile() {
-  switch (Caller.DropFileKind) {
-    case 1: return WritePcboardSys();
-    case 2: return WriteUsersSys();
-    case 3: return WriteDoorSys();
-    case 4: return WriteCallinfoBbs();
-    case 5: return;  // CHAIN.TXT is left as the BBS wrote it
-    case 6: return WriteDorinfo();
-    case 7: return WriteSfdoorsDat();
-    case 8: return WriteUserinfoDat();
-    case 9: return;  // so is GTUSER.BBS
-    case 10: return WriteTribbsSys();
-    default:
-      ShowErrorBanner(true);
-      Pf().screen->Print("Error writing System File!!");
-      WaitSeconds(4);
+  // A family without a writer (CHAIN.TXT, GTUSER.BBS) is left as the BBS wrote it.
+  if (const DropFileFamily* family = FamilyOfKind(Caller.DropFileKind)) {
+    if (family->write != nullptr) family->write();
+    return;
   }
+  ShowErrorBanner(true);  // the bell before the clear
+  Pf().screen->Print("Error writing System File!!");
+  TraceForSysop("Error writing System File!! " + DescribeFile(Caller.DropFilePath) + ": no known drop-file kind");
+  WaitSeconds(4);
 }
 
 // What a slow caller has not taken yet still goes, for a bounded time: the goodbye, or

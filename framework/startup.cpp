@@ -1,26 +1,29 @@
 // DoorStartup, DetectAnsi and the small timing and system procedures they share.
 #include "framework/startup.h"
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/getsys_pcboard.h"
+#include "dropfiles/families.h"
+#include "dropfiles/text_rules.h"
 #include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/text_util.h"
+#include "framework/watch_state.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/line_handover.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
 #include "screen/display.h"
@@ -77,11 +80,9 @@ void TakeCommandLine() {
 }
 
 [[noreturn]] void NoConfigurationFile() {
-  Pf().screen->Clear();
-  Pf().system->Bell();
-  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(31, 4));
-  Pf().screen->SetCursor(20, 20);
+  ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
+  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine + "\")");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -92,13 +93,12 @@ void TakeCommandLine() {
   WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
+                DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
+                " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
+                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
-}
-
-bool EndsWith(const std::string& path, const char* name) {
-  std::string_view tail(name);
-  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 void ReadGtuserNodeLines() {
@@ -113,37 +113,12 @@ void ReadGtuserNodeLines() {
 }
 
 void ReadDropFile(LocationMarker& marker) {
-  const std::string& path = Caller.DropFilePath;
-  marker.Set(11);
-  if (EndsWith(path, "PCBOARD.SYS")) return ReadPcboardSys();
-  marker.Set(12);
-  if (EndsWith(path, "USERS.SYS")) return ReadUsersSys();
-  marker.Set(13);
-  if (EndsWith(path, "DOOR.SYS")) return ReadDoorSys();
-  marker.Set(14);
-  if (EndsWith(path, "CALLINFO.BBS")) return ReadCallinfoBbs();
-  marker.Set(15);
-  if (EndsWith(path, "CHAIN.TXT")) return ReadChainTxt();
-  marker.Set(16);
-  if (path.substr(path.size() > 12 ? path.size() - 12 : 0).find("DORINFO") != std::string::npos)
-    return ReadDorinfo();
-  marker.Set(17);
-  if (EndsWith(path, "SFDOORS.DAT")) return ReadSfdoorsDat();
-  marker.Set(18);
-  if (EndsWith(path, "USERINFO.DAT")) {
-    std::string restored = path;
-    Caller.DropFilePath = restored.substr(0, restored.size() - 12) + "DOOR.SYS";
-    ReadDoorSys();
-    Caller.DropFilePath = restored;
-    return ReadUserinfoDat();
+  for (const DropFileFamily& family : DropFileFamilies()) {
+    marker.Set(family.location);
+    if (!NamesFamily(Caller.DropFilePath, family)) continue;
+    if (family.portFromNodeConfig) ReadGtuserNodeLines();
+    return family.read();
   }
-  marker.Set(19);
-  if (EndsWith(path, "GTUSER.BBS")) {
-    ReadGtuserNodeLines();
-    return ReadGtuserBbs();
-  }
-  marker.Set(21);
-  if (EndsWith(path, "TRIBBS.SYS")) return ReadTribbsSys();
   NoDropFileFamily();
 }
 
@@ -158,8 +133,7 @@ void SetLocalDefaults() {
   Caller.NodeNumber = 1;
   Caller.LocalMode = 1;
   Caller.LocalDisplayOn = -1;
-  Caller.LogonTimeText = TimeText(now.hour, now.minute);
-  Caller.LogonMinutes = static_cast<int16_t>(now.hour * 60 + now.minute);
+  SetLogonTimeFromClock();
   Caller.LastCallDate = TwoDigits(now.month) + TwoDigits(now.day) + TwoDigits(now.year % 100);
   Caller.ConnectSpeed = "LOCAL";
   Caller.LockedSpeed = "LOCAL";
@@ -167,9 +141,38 @@ void SetLocalDefaults() {
   Caller.ColourOn = -1;
 }
 
+// The system log's one entry point for start-up failures the sysop must be told of.
+void ReportToSystemLog(const std::string& text) {
+  // Under a BBS standard error may reach the caller.
+  if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
+}
+
+// The line DOOR32.SYS hands over. A handle that cannot be used is told on the local
+// screen and in the system log; the error trap then shows it and logs it in LINTEL.ERR.
+void TakeOverHandedLine() {
+  LocationMarker marker(9909);
+  if (Pf().handover == nullptr) return;
+  try {
+    Pf().line = Pf().handover->TakeOver(Caller.CommType, Caller.CommHandle);
+  } catch (const RuntimeFailure& failure) {
+    std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
+    ReportToSystemLog(text);
+    LocalScreen& screen = *Pf().screen;
+    screen.SetColour(0x07);
+    screen.Clear();
+    Pf().system->Bell();
+    screen.SetCursor(19, 1);
+    screen.SetColour(0x0C);
+    screen.Print(text);
+    WaitMillisecondsOrKey(2000);  // time to read it
+    throw;
+  }
+}
+
 [[noreturn]] void FossilMissing() {
   ClearScreen(0);
-  DisplayText("Fossil driver not initialized!", 12, 0, 1, 0, 10, 1, 1, 1, 0, 0);
+  DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
+  TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
   EndSession("Y");
 }
@@ -237,10 +240,12 @@ void DoorStartup() {
     throw ProgramExit{0};
   }
   RefreshStatus();
+  StartWatch();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 
   if (Caller.LocalMode == 0) {
+    if (Caller.DropFileKind == DropFileKind::kDoor32Sys) TakeOverHandedLine();
     OpenSerialPort();
     ArmCarrierWatch(true);
   }

@@ -2,6 +2,7 @@
 
 #include "dropfiles/caller_record.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "screen/display.h"
 
 InputState Input;
@@ -16,4 +17,5 @@ void ResetAllState() {
   Session = SessionState{};
   ResetLocation();
   ClearCarrierLost();
+  SetTraceNode(0);
 }

@@ -18,6 +18,7 @@ struct ConsoleState {
   int16_t StatusLineOff = 0;
   int16_t HelpLineShown = 0;
   int16_t ChatActive = 0;
+  std::string DoorStage = "start";  // where the door is, for the watch viewers
 };
 
 struct SessionState {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/text_rules.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/text_util.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -87,27 +87,22 @@ std::string NodeText() {
   return std::to_string(Caller.NodeNumber) + (Caller.NodeNumber < 10 ? " " : "");
 }
 
-bool PcboardFamily() { return Caller.DropFileKind == 1 || Caller.DropFileKind == 2; }
+bool PcboardFamily() { return IsPcboardFamily(Caller.DropFileKind); }
 
 // The window widened to reach rows 24 and 25, the cursor hidden while they are drawn.
 void BeginStatusRows() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
+  screen.SetWindow(1, kScreenRows);
   screen.ShowCursor(false);
 }
 
 // The window back to the text area, the cursor where the door's output goes on.
 void EndStatusRows() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   screen.SetColour(kText);
   screen.SetCursor(Output.CurrentRow, Output.CurrentColumn);
   screen.ShowCursor(true);
-}
-
-std::string Clock24() {
-  LocalDateTime now = Pf().clock->Now();
-  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
 }
 
 }  // namespace
@@ -138,7 +133,7 @@ void PaintStatusLine() {
            "  Up:Dn=" + std::to_string(Caller.UploadCount) + ":" + std::to_string(Caller.DownloadCount));
   rows.Put(25, 60, "HOME=Help");
   PutMinutes(rows, 25, Caller.TimeLeftMinutes);
-  rows.Put(25, 75, Clock24());
+  rows.Put(25, 75, CurrentTimeText());
 
   rows.Show();
   EndStatusRows();
@@ -176,7 +171,7 @@ void ToggleHelpLine() {
 
 void ToggleLocalDisplay() {
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
+  screen.SetWindow(1, kScreenRows);
   if (Caller.LocalDisplayOn != 0) {
     Caller.LocalDisplayOn = 0;
     screen.SetColour(kPlain);
@@ -190,7 +185,7 @@ void ToggleLocalDisplay() {
   screen.ShowCursor(true);
   StatusRows().Show();  // two grey bars
   screen.SetColour(kPlain);
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   screen.SetCursor(1, 1);
   screen.ShowCursor(true);
   RefreshStatus();

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "dropfiles/text_rules.h"
 #include "framework/input.h"
 #include "framework/state.h"
 #include "framework/status.h"
 #include "framework/sysop_console.h"
-#include "framework/text_util.h"
+#include "framework/watch_state.h"
 #include "platform/clock.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
@@ -26,27 +27,21 @@ int ClockMinutes() {
   return now.hour * 60 + now.minute;
 }
 
-std::string ClockText() {
-  LocalDateTime now = Pf().clock->Now();
-  return TwoDigits(now.hour) + ":" + TwoDigits(now.minute);
-}
-
 }  // namespace
 
 void SysopChat() {
   LocationMarker marker(9906);
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageChat);
   const int16_t localDisplayWas = Caller.LocalDisplayOn;
   Caller.LocalDisplayOn = -1;
   // With the display off the window is still F9's rows 1-25, and with the status line off
   // nothing narrows it again: the chat would write each new line over the last on row 23.
-  if (localDisplayWas == 0) Pf().screen->SetWindow(1, 23);
-  ScreenBuffer saved;
-  SaveScreen(saved, 0, 1);
-  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
-  const std::string answerSoFar = Input.InputResult;
+  if (localDisplayWas == 0) Pf().screen->SetWindow(1, kTextRows);
+  const InterruptedInput interrupted;
 
   ClearScreen(0);
-  DisplayText("Sysop CHAT active at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   const int chatStart = ClockMinutes();
   Console.ChatActive = 1;
@@ -62,7 +57,7 @@ void SysopChat() {
 
   Input.InputResult.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + ClockText(), 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn,
+  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   int chatMinutes = ClockMinutes() - chatStart;
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
@@ -74,15 +69,11 @@ void SysopChat() {
   Caller.LocalDisplayOn = localDisplayWas;
   if (localDisplayWas == 0) {
     LocalScreen& screen = *Pf().screen;
-    screen.SetColour(0x07);
-    screen.SetWindow(1, 25);
+    screen.SetColour(kGreyOnBlack);
+    screen.SetWindow(1, kScreenRows);
     screen.Clear();
   }
   PressEnter();
-  RepaintSavedScreen(saved);
-
-  Output.CurrentRow = row;
-  Output.CurrentColumn = column;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
-  Input.InputResult = answerSoFar;
+  interrupted.Restore();
+  SetDoorStage(stageWas);
 }

@@ -12,6 +12,7 @@
 #include "framework/status_line.h"
 #include "framework/sysop_chat.h"
 #include "framework/sysop_shell.h"
+#include "platform/local_screen.h"
 #include "platform/steps.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
@@ -34,7 +35,7 @@ void ToggleAndShowHelp(int16_t& flag) {
 
 // ALT-N and ALT-X: the PCBoard families' flag for the next caller.
 void ToggleNextFlag(const char* letter) {
-  if (Caller.DropFileKind == 1 || Caller.DropFileKind == 2)
+  if (IsPcboardFamily(Caller.DropFileKind))
     Caller.SysopNextFlag = Caller.SysopNextFlag == letter ? " " : letter;
   if (Caller.LocalDisplayOn != 0) RefreshStatus();
 }
@@ -115,9 +116,9 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
   Run run;
   CellColours(buffer[0], run.fg, run.bg, run.blink);
   marker.Set(9967);
-  for (int row = 1; row <= 23; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      uint16_t cell = buffer[(row - 1) * 80 + column - 1];
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      uint16_t cell = buffer[(row - 1) * kScreenColumns + column - 1];
       int16_t fg, bg, blink;
       CellColours(cell, fg, bg, blink);
       if (fg == run.fg && bg == run.bg && blink == run.blink) {
@@ -129,8 +130,21 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
       run = Run{"", fg, bg, blink};
     }
     marker.Set(9970);
-    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < 23 ? 1 : 0, 0, 0, 0);
+    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < kTextRows ? 1 : 0, 0, 0, 0);
     run.text.clear();
     marker.Set(9967);
   }
+}
+
+InterruptedInput::InterruptedInput()
+    : row_(Output.CurrentRow), column_(Output.CurrentColumn), answer_(Input.InputResult) {
+  SaveScreen(screen_, 0, 1);
+}
+
+void InterruptedInput::Restore() const {
+  RepaintSavedScreen(screen_);
+  Output.CurrentRow = row_;
+  Output.CurrentColumn = column_;
+  DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  Input.InputResult = answer_;
 }

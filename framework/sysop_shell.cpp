@@ -9,26 +9,33 @@
 #include "framework/session_times.h"
 #include "framework/state.h"
 #include "framework/sysop_console.h"
+#include "framework/watch_state.h"
 #include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "screen/display.h"
 
 void SysopShell() {
   LocationMarker marker(9906);
-  ScreenBuffer saved;
-  SaveScreen(saved, 0, 1);
-  const int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
-  const std::string answerSoFar = Input.InputResult;
+  // F5 from a viewer of a door without a terminal of its own: there is nowhere to run a
+  // shell, and the caller's session must not end for it.
+  if (!Pf().system->CanRunCommandInterpreter()) {
+    TraceForSysop("F5: no sysop terminal to run the shell on");
+    return;
+  }
+  const std::string stageWas = Console.DoorStage;
+  SetDoorStage(kStageShell);
+  const InterruptedInput interrupted;
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", kLightRed, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
   NewLines(1);
 
   LocalScreen& screen = *Pf().screen;
-  screen.SetWindow(1, 25);
-  screen.SetColour(0x07);
+  screen.SetWindow(1, kScreenRows);
+  screen.SetColour(kGreyOnBlack);
   screen.Clear();
   // Nothing is read from the caller and no watchdog runs until the sysop leaves it;
   // a failure to start it is a run-time failure for the error trap.
@@ -36,17 +43,13 @@ void SysopShell() {
   screen.Clear();
   // Back to the text area even when the status line is off and nothing repaints it,
   // so the local screen scrolls rows 1 to 23 as the caller's does.
-  screen.SetWindow(1, 23);
+  screen.SetWindow(1, kTextRows);
   Input.LastKeyTime = SecondsSinceMidnight();
 
   ClearScreen(0);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();
-  RepaintSavedScreen(saved);
-
-  Output.CurrentRow = row;
-  Output.CurrentColumn = column;
-  DisplayText("", 15, 0, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
-  Input.InputResult = answerSoFar;
+  interrupted.Restore();
+  SetDoorStage(stageWas);
 }

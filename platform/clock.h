@@ -21,4 +21,4 @@ class Clock {
 };
 
 /// hours * 3600 + minutes * 60 + seconds of the time of day.
-int SecondsOfDay(const LocalDateTime& t);
+inline int SecondsOfDay(const LocalDateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }

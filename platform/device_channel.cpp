@@ -38,15 +38,23 @@ std::string DeviceChannel::DevicePath(int port) const {
 void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
                          bool fossil) {
   Close();
-  if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
-  std::string path = DevicePath(port);
+  std::string path;
+  if (adopted_ >= 0) {
+    path = "comm handle " + std::to_string(adopted_);
+  } else {
+    if (port < 1 || port > kLastPort) Unavailable("COM" + std::to_string(port), "no such port");
+    path = DevicePath(port);
+  }
   // The idle reset reopens the device it closed: the line kept the door's modes, and what
   // the caller typed meanwhile waits on it and is kept.
   bool reopening = raw_.Active() && path == path_;
   if (!reopening) Restore();
   // O_NONBLOCK: the open does not wait for carrier. It stays on this description, which
-  // is ours alone, so no read or write can wait on a stopped line.
-  FdGuard fd(open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  // is ours alone, so no read or write can wait on a stopped line. The BBS's descriptor
+  // is used through a duplicate, which Close may close; LineIo gives its description,
+  // shared with the BBS, a non-blocking one of its own.
+  FdGuard fd(adopted_ >= 0 ? fcntl(adopted_, F_DUPFD_CLOEXEC, 3)
+                           : open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) Unavailable(path, std::strerror(errno));
   if (reopening) {
     raw_.MoveTo(fd.get());

@@ -58,6 +58,13 @@ class DeviceChannel : public SerialLine {
   /// at the session's end; safe to call twice.
   void Restore();
 
+  /// The caller's terminal speaks UTF-8 (LINTEL_CHARSET=utf-8): see LineIo::SetUtf8.
+  void SetUtf8(bool on) { io_.SetUtf8(on); }
+
+  /// From now on the channel is the serial device on fd, which the BBS left open for the
+  /// door, in place of a COM port's device: Open ignores the port; fd itself stays open.
+  void Adopt(int fd) { adopted_ = fd; }
+
   /// The device of a COM port number.
   std::string DevicePath(int port) const;
   /// How long the device may accept nothing before the caller counts as gone (30 s).
@@ -67,6 +74,7 @@ class DeviceChannel : public SerialLine {
   GetEnvFunction getEnv_;
   FdGuard fd_;
   std::string path_;  // the device whose modes raw_ holds
+  int adopted_ = -1;  // the BBS's descriptor of the device, or -1
   bool hasModemLines_ = false;
   RawTerminal raw_;
   LineIo io_;

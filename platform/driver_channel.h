@@ -40,6 +40,8 @@ class DriverChannel : public SerialLine {
   int PendingOutputHandle() const override { return io_.PendingOutputHandle(); }
   void Flush(int milliseconds) override { io_.Flush(milliseconds); }
 
+  /// The caller's terminal speaks UTF-8 (LINTEL_CHARSET=utf-8): see LineIo::SetUtf8.
+  void SetUtf8(bool on) { io_.SetUtf8(on); }
   /// Puts the terminal back as it was before the first Open; safe to call twice.
   void Restore();
   /// How long the caller's side may accept nothing before it counts as gone (30 s).

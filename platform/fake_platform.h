@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -104,12 +105,16 @@ class FakeSystem : public System {
   }
   std::optional<std::string> GetEnv(std::string_view name) const override;
   void RunCommandInterpreter() override;
+  bool CanRunCommandInterpreter() const override { return shellTerminal; }
   void Bell() override { ++bells; }
+  void WriteSystemLog(const std::string& line) override { systemLog.push_back(line); }
 
+  std::vector<std::string> systemLog;
   int dosMajor = 6, dosMinor = 22;
   std::map<std::string, std::string, std::less<>> environment;
   int bells = 0;
   int shellRuns = 0;
+  bool shellTerminal = true;
   /// What the sysop does in the shell (for example let time pass).
   std::function<void()> onShell;
 };

@@ -25,6 +25,7 @@ constexpr size_t kReadChunk = 16 * 1024;
 // Drained per purge at most, so a flood cannot keep the door in Purge for ever.
 constexpr size_t kMaxPurged = 1024 * 1024;
 constexpr short kHangupEvents = POLLHUP | POLLERR | POLLNVAL;
+constexpr int64_t kNotSendingMilliseconds = 2000;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -60,6 +61,7 @@ void LineIo::Attach(int inputFd, int outputFd, bool telnet) {
   Detach();
   telnet_ = telnet;
   filter_.Reset();
+  decoder_.Reset();
   buffer_.clear();
   head_ = 0;
   lost_ = false;
@@ -116,12 +118,7 @@ bool LineIo::Fill() {
       char chunk[kReadChunk];
       long got = ReadSome(chunk, std::min(room, sizeof chunk));
       if (got > 0) {
-        std::string_view bytes(chunk, static_cast<size_t>(got));
-        if (telnet_) {
-          filter_.Filter(bytes, buffer_);
-        } else {
-          buffer_.append(bytes);
-        }
+        Take(std::string_view(chunk, static_cast<size_t>(got)));
         more = true;
       } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         MarkLost();  // end of file, or EIO from a terminal whose other side is gone
@@ -131,6 +128,24 @@ bool LineIo::Fill() {
   }
   if ((p.revents & (kHangupEvents | POLLRDHUP)) != 0) MarkLost();
   return more && !lost_;
+}
+
+// Telnet commands come out first: they are bytes of their own, never UTF-8.
+void LineIo::Take(std::string_view bytes) {
+  if (!telnet_ && !utf8_) {
+    buffer_.append(bytes);
+    return;
+  }
+  std::string data;
+  if (telnet_) {
+    filter_.Filter(bytes, data);
+    bytes = data;
+  }
+  if (utf8_) {
+    decoder_.Decode(bytes, buffer_);
+  } else {
+    buffer_.append(bytes);
+  }
 }
 
 bool LineIo::CheckLost() {
@@ -145,6 +160,7 @@ bool LineIo::CheckLost() {
 }
 
 void LineIo::Purge() {
+  decoder_.Reset();
   buffer_.clear();
   head_ = 0;
   size_t purged = 0;
@@ -171,7 +187,10 @@ void LineIo::Send(std::string_view bytes) {
     if (watching_) RaiseCarrierLost();
     return;
   }
-  if (telnet_ && bytes.find('\xff') != std::string_view::npos) {
+  // UTF-8 never holds the byte 255, so the converted text needs no telnet escaping.
+  if (utf8_) {
+    SendRaw(Cp437TextToUtf8(bytes));
+  } else if (telnet_ && bytes.find('\xff') != std::string_view::npos) {
     SendRaw(EscapeTelnetOutput(bytes));
   } else {
     SendRaw(bytes);
@@ -199,6 +218,11 @@ long LineIo::TryWrite(const char* from, size_t size) {
 }
 
 void LineIo::SendQueued() {
+  // A stretch in which nobody sent on (the sysop's shell, a pause) is not the caller's
+  // stall: the wait loop sends on at least once a second.
+  int64_t now = NowMs();
+  if (now - lastAttemptMs_ > kNotSendingMilliseconds) lastProgressMs_ += now - lastAttemptMs_;
+  lastAttemptMs_ = now;
   while (!lost_ && Queued() > 0) {
     long sent = TryWrite(queued_.data() + queuedHead_, Queued());
     if (sent <= 0) break;
@@ -221,7 +245,7 @@ void LineIo::SendRaw(std::string_view bytes) {
     if (sent < 0) return;
     bytes.remove_prefix(static_cast<size_t>(sent));
     if (bytes.empty()) return;
-    lastProgressMs_ = NowMs();
+    lastProgressMs_ = lastAttemptMs_ = NowMs();
   }
   if (queuedHead_ > 0 && queuedHead_ >= queued_.size() / 2) {
     queued_.erase(0, queuedHead_);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/caller_charset.h"
 #include "platform/telnet_filter.h"
 
 class LineIo {
@@ -27,6 +28,10 @@ class LineIo {
   /// Starts on the descriptors (not owned; the same one twice for a socket or terminal).
   /// Forgets any earlier carrier loss and buffered input.
   void Attach(int inputFd, int outputFd, bool telnet);
+  /// utf8: the caller's terminal speaks UTF-8; bytes 128-255 go out as the UTF-8 of
+  /// their code page 437 glyphs, and UTF-8 characters come in as those bytes. Kept
+  /// across Attach.
+  void SetUtf8(bool on) { utf8_ = on; }
   /// Lets go of the descriptors; closes only the descriptions it opened itself.
   void Detach();
   bool Attached() const { return input_.fd >= 0; }
@@ -35,7 +40,7 @@ class LineIo {
   /// Bytes sent and waiting for the line to take them, at most; past that Send waits.
   static constexpr size_t kMaxQueued = 64 * 1024;
 
-  /// Sends the bytes in order, telnet-escaped when asked: what the line cannot take now
+  /// Sends the bytes in order, as UTF-8 (SetUtf8) and telnet-escaped when asked: what the line cannot take now
   /// is queued (SendPending sends it on); waits only while the queue is past kMaxQueued.
   /// Discards once the carrier is lost.
   void Send(std::string_view bytes);
@@ -73,19 +78,22 @@ class LineIo {
   };
   Endpoint input_, output_;
   bool sameEndpoint_ = false;
-  bool telnet_ = false;
+  bool telnet_ = false, utf8_ = false;
   TelnetFilter filter_;
+  Utf8Decoder decoder_;
   std::string buffer_;
   size_t head_ = 0;
   bool lost_ = false, watching_ = false;
   int stallMilliseconds_ = kDefaultStallMilliseconds;
   std::string queued_;  // sent, not yet taken by the line; kept through Detach and Attach
   size_t queuedHead_ = 0;
-  int64_t lastProgressMs_ = 0;
+  int64_t lastProgressMs_ = 0, lastAttemptMs_ = 0;
 
   static Endpoint Prepare(int fd, int accessMode);
   /// Reads what is pending (as room allows); returns false when nothing more came.
   bool Fill();
+  /// Appends what was read to the buffer: telnet commands out, UTF-8 decoded, as asked.
+  void Take(std::string_view bytes);
   long ReadSome(char* into, size_t size);
   long WriteSome(const char* from, size_t size);
   void SendRaw(std::string_view bytes);

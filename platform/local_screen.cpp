@@ -29,6 +29,18 @@ uint16_t Cell(uint8_t character, uint8_t attribute) {
 }
 }  // namespace
 
+std::string ScreenCells::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= kScreenColumns; ++column) text += static_cast<char>(CharAt(row, column));
+  return text;
+}
+
+std::string ScreenCells::Dump() const {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) text += RowText(row) + "\n";
+  return text;
+}
+
 struct LocalScreen::State : ConsoleTarget {
   ScreenCells screen;
   int windowTop = 1, windowBottom = kScreenRows;

@@ -11,6 +11,8 @@ class LocalScreen;
 class Keyboard;
 class System;
 class Waiter;
+class Watch;
+class LineHandover;
 
 struct Platform {
   Clock* clock = nullptr;
@@ -20,6 +22,10 @@ struct Platform {
   Keyboard* keyboard = nullptr;
   System* system = nullptr;
   Waiter* waiter = nullptr;
+  /// Where viewers look in (driftwatch); nullptr for none.
+  Watch* watch = nullptr;
+  /// Takes over a line the drop file names by descriptor; null: the line stays as it is.
+  LineHandover* handover = nullptr;
   /// The command line as the BBS gave it (arguments joined by one blank).
   std::string commandLine;
   /// The caller is on standard input and output: nothing may go to standard error.

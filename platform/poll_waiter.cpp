@@ -5,6 +5,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/steps.h"
 
@@ -20,6 +21,7 @@ int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const 
 }
 
 void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
+  for (WaitSource* source : sources_) source->Serve();
   if (CarrierLostRaised()) return;
   // Output waiting for a slow caller goes on whatever the wait is for.
   int pendingOutput = -1;
@@ -35,18 +37,24 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   int timeout = TimeoutMilliseconds(sources, deadlineMs);
   if (timeout == 0) return;
 
-  pollfd handles[3];
-  nfds_t count = 0;
-  if (lineOpen && line_->WaitHandle() >= 0) handles[count++] = {line_->WaitHandle(), POLLIN, 0};
+  std::vector<pollfd> handles;
+  if (lineOpen && line_->WaitHandle() >= 0) handles.push_back({line_->WaitHandle(), POLLIN, 0});
   if (pendingOutput >= 0) {
-    if (count > 0 && handles[0].fd == pendingOutput) {
+    if (!handles.empty() && handles[0].fd == pendingOutput) {
       handles[0].events |= POLLOUT;
     } else {
-      handles[count++] = {pendingOutput, POLLOUT, 0};
+      handles.push_back({pendingOutput, POLLOUT, 0});
     }
   }
-  if (keys && keyboard_->WaitHandle() >= 0) handles[count++] = {keyboard_->WaitHandle(), POLLIN, 0};
+  if (keys && keyboard_->WaitHandle() >= 0) handles.push_back({keyboard_->WaitHandle(), POLLIN, 0});
+  std::vector<WaitHandle> more;
+  for (WaitSource* source : sources_) source->AddWaitHandles(more);
+  for (const WaitHandle& handle : more) {
+    auto events = static_cast<short>((handle.readable ? POLLIN : 0) | (handle.writable ? POLLOUT : 0));
+    handles.push_back({handle.fd, events, 0});
+  }
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
   // same here: return, and the loop looks at what changed (and sends what is queued).
-  poll(handles, count, timeout);
+  poll(handles.data(), handles.size(), timeout);
+  for (WaitSource* source : sources_) source->Serve();
 }

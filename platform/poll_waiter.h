@@ -2,6 +2,8 @@
 // and the sysop's keyboard until one may have input or the clock's next second begins.
 #pragma once
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/serial_line.h"
@@ -17,11 +19,16 @@ class PollWaiter : public Waiter {
   /// a handle is ready or hung up, a signal comes, the next second of the clock begins,
   /// a partial escape sequence is due or the deadline comes.
   void Wait(unsigned sources, int64_t deadlineMs) override;
+  /// Another source whose descriptors join every wait (it must outlive the waiter).
+  void AddSource(WaitSource* source) { sources_.push_back(source); }
   /// The poll() timeout the next wait would use, in milliseconds.
   int TimeoutMilliseconds(unsigned sources = kLine | kKeyboard, int64_t deadlineMs = kNoDeadline) const;
+  /// Waits on another line from now on (a line handed over after start-up began).
+  void SetLine(SerialLine* line) { line_ = line; }
 
  private:
   const Clock& clock_;
   SerialLine* line_;
   Keyboard* keyboard_;
+  std::vector<WaitSource*> sources_;
 };

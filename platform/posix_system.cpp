@@ -4,6 +4,10 @@
 #include "platform/posix_system.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <syslog.h>
+#include <time.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,5 +118,35 @@ void PosixSystem::Bell() {
   } else if (sysopTerminal_ >= 0) {
     ssize_t ignored = write(sysopTerminal_, "\a", 1);
     (void)ignored;  // a bell that cannot ring is no failure
+  }
+}
+
+// Our own client of the log socket rather than syslog(3), whose send blocks while the
+// daemon's queue is full: a trace line is dropped then, the door never waits for it.
+void PosixSystem::WriteSystemLog(const std::string& line) {
+  static int logFd = -1;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
+  std::string message = "<" + std::to_string(LOG_USER | LOG_NOTICE) + ">" + stamp + " driftdoor[" +
+                        std::to_string(getpid()) + "]: " + line;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (logFd < 0) {
+      logFd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (logFd < 0) return;
+      if (connect(logFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(logFd);
+        logFd = -1;
+        return;  // no log daemon: nothing to tell
+      }
+    }
+    if (send(logFd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN) return;
+    close(logFd);  // the daemon restarted: connect again once
+    logFd = -1;
   }
 }

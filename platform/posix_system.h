@@ -28,7 +28,10 @@ class PosixSystem : public System {
   /// terminal, else the mapped error number (53 for a missing program, 70 for one that
   /// may not be run) when the program cannot be started.
   void RunCommandInterpreter() override;
+  bool CanRunCommandInterpreter() const override { return sysopTerminal_ >= 0; }
   void Bell() override;
+  /// To the system log (/dev/log): ident "driftdoor", facility user, level notice; never waits.
+  void WriteSystemLog(const std::string& line) override;
 
   /// The sysop's terminal found only after start-up (a local logon under "/FD").
   void SetSysopTerminal(int fd) { sysopTerminal_ = fd; }

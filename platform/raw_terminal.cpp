@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,6 +29,9 @@ constexpr int kSlots = 4;
 SavedModes savedModes[kSlots];
 volatile sig_atomic_t screenFd = -1;
 volatile sig_atomic_t nextOrder = 1;
+// The watch socket's path, removed on the way out; unlinkPathSet says it is complete.
+char unlinkPath[256];
+volatile sig_atomic_t unlinkPathSet = 0;
 
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 // Every signal whose default action ends the process and that can reach a door: faults,
@@ -79,10 +83,11 @@ void PutBack(const SavedModes& saved) {
   close(opened);
 }
 
+// A changed terminal or a socket to remove: the emergency restore has work to do.
 bool AnyInUse() {
   for (const SavedModes& saved : savedModes)
     if (saved.used) return true;
-  return false;
+  return unlinkPathSet != 0;
 }
 
 void InstallEmergencyRestore() {
@@ -209,7 +214,22 @@ void EmergencyTerminalRestore() {
     PutBack(*latest);
     below = latest->order;
   }
+  if (unlinkPathSet) {
+    unlinkPathSet = 0;
+    unlink(unlinkPath);
+  }
   errno = savedErrno;
 }
 
 void SetEmergencyScreenFd(int fd) { screenFd = fd; }
+
+void SetEmergencyUnlinkPath(const char* path) {
+  bool wasInUse = AnyInUse();
+  unlinkPathSet = 0;
+  if (path != nullptr && std::strlen(path) < sizeof unlinkPath) {
+    std::memcpy(unlinkPath, path, std::strlen(path) + 1);
+    unlinkPathSet = 1;
+  }
+  if (!wasInUse && AnyInUse()) InstallEmergencyRestore();
+  if (wasInUse && !AnyInUse()) RemoveEmergencyRestore();
+}

@@ -76,3 +76,7 @@ void EmergencyTerminalRestore();
 /// The descriptor that shows the alternate screen now (-1: none), so that the emergency
 /// restore can leave it. Set by the terminal mirror.
 void SetEmergencyScreenFd(int fd);
+
+/// A socket file the emergency restore removes too (nullptr: none). The path is copied;
+/// installs the fatal-signal handlers if they are not yet.
+void SetEmergencyUnlinkPath(const char* path);

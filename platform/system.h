@@ -14,6 +14,10 @@ class System {
   /// the sysop's terminal, handed over in its normal mode and taken back after.
   /// Throws RuntimeFailure when it cannot be started.
   virtual void RunCommandInterpreter() = 0;
+  /// Whether there is a terminal to run it on (a headless door watched from driftwatch has none).
+  virtual bool CanRunCommandInterpreter() const = 0;
   /// The local bell.
   virtual void Bell() = 0;
+  /// One line for the system log (the sysop's trace of what the local screen showed).
+  virtual void WriteSystemLog(const std::string& line) = 0;
 };

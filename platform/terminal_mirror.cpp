@@ -95,6 +95,16 @@ void TerminalMirror::End() {
   last_.reset();
 }
 
+void TerminalMirror::Finish() {
+  if (!begun_) return;
+  std::unique_ptr<ScreenCells> frame = wanted_ ? std::move(wanted_) : std::move(last_);
+  End();
+  if (frame) {
+    Send(RenderScreenAsLines(*frame));
+    Flush(kSettleMilliseconds);
+  }
+}
+
 void TerminalMirror::Repaint() { last_.reset(); }
 
 void TerminalMirror::Present(const ScreenCells& screen) {

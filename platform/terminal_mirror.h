@@ -23,6 +23,9 @@ class TerminalMirror : public ScreenMirror {
   /// Leaves the alternate screen with colours reset and the cursor shown, waiting a
   /// short while at most for output still owed. Safe without a Begin, and twice.
   void End();
+  /// End, then the newest frame written on the normal screen as lines, so that the last
+  /// local screen can still be read once the door has gone.
+  void Finish();
   /// Forgets the frame drawn, so that the next Present draws every cell.
   void Repaint();
   void Present(const ScreenCells& screen) override;

@@ -124,3 +124,33 @@ std::string RenderFrame(const ScreenCells* last, const ScreenCells& now) {
   }
   return out;
 }
+
+std::string RenderScreenAsLines(const ScreenCells& screen) {
+  auto blankOnBlack = [&](int row, int column) {
+    uint16_t cell = screen.At(row, column);
+    uint8_t character = cell & 0xFF;
+    return (character == ' ' || character == 0) && ((cell >> 8) & 0x70) == 0;
+  };
+  auto lastColumnOf = [&](int row) {
+    int column = kScreenColumns;
+    while (column > 0 && blankOnBlack(row, column)) --column;
+    return column;
+  };
+  int lastRow = kScreenRows;
+  while (lastRow > 0 && lastColumnOf(lastRow) == 0) --lastRow;
+  std::string out;
+  for (int row = 1; row <= lastRow; ++row) {
+    int sgr = -1;
+    int end = lastColumnOf(row);
+    for (int column = 1; column <= end; ++column) {
+      uint16_t cell = screen.At(row, column);
+      if ((cell >> 8) != sgr) {
+        sgr = cell >> 8;
+        out += SgrOfAttribute(static_cast<uint8_t>(sgr));
+      }
+      out += Cp437ToUtf8(static_cast<uint8_t>(cell & 0xFF));
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}

@@ -14,6 +14,11 @@
 /// as one run; colours and the cursor are set explicitly. Empty when nothing changed.
 std::string RenderFrame(const ScreenCells* last, const ScreenCells& now);
 
+/// The screen as lines for a terminal's normal (scrolling) screen, where it stays
+/// readable after a program ends: each row from column 1 in its colours, trailing blanks
+/// on black left out, then a colour reset and CR LF; blank rows at the foot left out.
+std::string RenderScreenAsLines(const ScreenCells& screen);
+
 /// The SGR sequence for a PC attribute: foreground 30-37 (90-97 when bright),
 /// background 40-47, 5 for the blink bit, after a reset so nothing else carries over.
 std::string_view SgrOfAttribute(uint8_t attribute);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 class Waiter {
  public:
@@ -25,3 +26,20 @@ constexpr int kCountedSecondMilliseconds = 989;
 /// Waits this long, less when the sysop presses a key (left unread) or the carrier-lost
 /// notification is raised; the caller's input is not looked at.
 void WaitMillisecondsOrKey(int milliseconds);
+
+/// A descriptor the wait also watches, and for what.
+struct WaitHandle {
+  int fd = -1;
+  bool readable = true;
+  bool writable = false;
+};
+
+/// Something beside the line and the keyboard that needs the wait's attention (the
+/// watch socket): its descriptors join every wait's poll, and it is served around it.
+class WaitSource {
+ public:
+  virtual ~WaitSource() = default;
+  virtual void AddWaitHandles(std::vector<WaitHandle>& handles) const = 0;
+  /// Does what its descriptors allow without blocking (accept, read, write).
+  virtual void Serve() = 0;
+};

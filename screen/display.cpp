@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kLastRow = 23, kLastColumn = 80;
-
 constexpr int kSequenceLength = 10;  // Esc "[i;3f;4bm"
 constexpr uint8_t kWhiteOnBlack = 0x0F;
 
@@ -172,12 +170,12 @@ void DisplayText(const std::string& textIn, int16_t fg, int16_t bg, int16_t blin
   }
 
   marker.Set(4450);
-  Output.CurrentRow = std::clamp<int16_t>(Output.CurrentRow, 1, kLastRow);
-  Output.CurrentColumn = std::clamp<int16_t>(Output.CurrentColumn, 1, kLastColumn);
+  Output.CurrentRow = std::clamp<int16_t>(Output.CurrentRow, 1, kTextRows);
+  Output.CurrentColumn = std::clamp<int16_t>(Output.CurrentColumn, 1, kTextColumns);
 
   marker.Set(4455);
-  if (centre == 1 && plain.size() <= static_cast<size_t>(kLastColumn)) {
-    int gap = kLastColumn - static_cast<int>(plain.size());
+  if (centre == 1 && plain.size() <= static_cast<size_t>(kTextColumns)) {
+    int gap = kTextColumns - static_cast<int>(plain.size());
     Output.CurrentColumn = static_cast<int16_t>(gap > 1 ? gap / 2 : 1);
   }
 
@@ -205,7 +203,7 @@ void DisplayText(const std::string& textIn, int16_t fg, int16_t bg, int16_t blin
 
   marker.Set(4465);
   Output.CurrentColumn = static_cast<int16_t>(
-      std::min<size_t>(Output.CurrentColumn + plain.size(), static_cast<size_t>(kLastColumn)));
+      std::min<size_t>(Output.CurrentColumn + plain.size(), static_cast<size_t>(kTextColumns)));
 
   marker.Set(4475);
   if (newLine != 0) NewLines(1);
@@ -225,9 +223,9 @@ void NewLines(int16_t count) {
     if (Caller.LocalMode == 0) SendToCaller(Output.CrLf);
     if (Caller.LocalDisplayOn != 0) Pf().screen->LineEnd();
     ++Output.CurrentRow;
-    if (Output.CurrentRow > kLastRow) {
+    if (Output.CurrentRow > kTextRows) {
       if (Caller.LocalMode == 0 && !Output.LastAnswerWasEnter) SendToCaller(Output.CrLf);
-      Output.CurrentRow = kLastRow;
+      Output.CurrentRow = kTextRows;
     }
   }
   Output.CurrentColumn = 1;

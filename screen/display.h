@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/colours.h"
+
+/// The text area both screens share: rows 1..23, columns 1..80 (the local screen's rows
+/// 24 and 25 are the sysop's status line).
+constexpr int16_t kTextRows = 23;
+constexpr int16_t kTextColumns = 80;
+
 struct OutputState {
   int16_t CurrentRow = 1;     // 1..23 after every output call
   int16_t CurrentColumn = 1;  // 1..80 after every output call

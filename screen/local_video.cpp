@@ -4,6 +4,7 @@
 
 #include "platform/local_screen.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "screen/font8x8.h"
 
 namespace {
@@ -30,6 +31,16 @@ void ShowBigText(const std::string& text, const std::string& fill, int16_t row, 
     }
   }
   if (lastRow != 0) screen.SetCursor(lastRow, lastColumn);
+}
+
+void ShowErrorBanner(bool bellFirst) {
+  LocalScreen& screen = *Pf().screen;
+  if (bellFirst) Pf().system->Bell();
+  screen.SetColour(kGreyOnBlack);
+  screen.Clear();
+  if (!bellFirst) Pf().system->Bell();
+  ShowBigText("ERROR!", "#", 8, 20, MakeAttribute(kWhite + kBlink, kRed));
+  screen.SetCursor(20, 20);
 }
 
 void LocalBackspace(int16_t& row, int16_t& column) {

@@ -1,13 +1,20 @@
-// Procedures on the local PC text screen alone: the big-letter banner, the destructive
-// backspace of the local echo, and PC attribute bytes.
+// Procedures on the local PC text screen alone: the big-letter banner, the error page,
+// the destructive backspace of the local echo, and PC attribute bytes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "screen/colours.h"
+
 /// Draws text in 8 x 8 letters of the fill character (full block when fill is empty).
 void ShowBigText(const std::string& text, const std::string& fill, int16_t row, int16_t column,
                  int16_t attribute);
+
+/// The local screen's error page: cleared in grey on black, the bell (before the clear
+/// with bellFirst, else after it), "ERROR!" in big blinking letters, and the cursor at
+/// row 20, column 20 for the message.
+void ShowErrorBanner(bool bellFirst);
 
 /// Blanks the local cell before the cursor and stores its position in row/column.
 void LocalBackspace(int16_t& row, int16_t& column);

@@ -24,7 +24,7 @@ TEST_F(CallinfoBbsTest, ReadsTheCallerAndWritesTheSessionBack) {
     ResetAllState();
     PutLines(kPath, kCallinfo, lineEnd);
     ReadCallinfoBbs();
-    EXPECT_EQ(4, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kCallinfoBbs, Caller.DropFileKind);
     EXPECT_EQ("9600", Caller.ConnectSpeed);
     EXPECT_EQ(0, Caller.LocalMode);
     EXPECT_EQ(50, Caller.SecurityLevel);

@@ -19,7 +19,7 @@ TEST_F(ChainTxtTest, ReadsTheLinesItUsesAndLeavesTheFileAsItWas) {
   PutLines(kPath, Chain(), "\n");
   const std::string before = files_.Get(kPath);
   ReadChainTxt();
-  EXPECT_EQ(5, Caller.DropFileKind);
+  EXPECT_EQ(DropFileKind::kChainTxt, Caller.DropFileKind);
   EXPECT_EQ("Joe Caller", Caller.UserFullName);
   EXPECT_EQ("12/20/93", Caller.LastCallDate);
   EXPECT_EQ(50, Caller.SecurityLevel);

@@ -41,7 +41,7 @@ TEST_F(DoorSysTest, ReadsEveryLineAndWritesTheSessionBack) {
     lines.insert(lines.end(), extra.begin(), extra.end());
     PutLines(kPath, lines, lineEnd);
     ReadDoorSys();
-    EXPECT_EQ(3, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kDoorSys, Caller.DropFileKind);
     EXPECT_EQ(2, Caller.ComPort);
     EXPECT_EQ("19200", Caller.ConnectSpeed);
     EXPECT_EQ(0, Caller.LocalMode);

@@ -19,7 +19,7 @@ TEST_F(DorinfoTest, ReadsTheCallerAndWritesNumbersWithTheirLeadingBlank) {
     ResetAllState();
     PutLines(kPath, kDorinfo, lineEnd);
     ReadDorinfo();
-    EXPECT_EQ(6, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kDorinfo, Caller.DropFileKind);
     EXPECT_EQ("Harbor BBS", Caller.DropBbsName);
     EXPECT_EQ(1, Caller.ComPort);
     EXPECT_EQ(0, Caller.LocalMode);

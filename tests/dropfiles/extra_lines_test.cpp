@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "dropfiles/getsys.h"
+#include "dropfiles/getsys_door32.h"
 #include "dropfiles/putsys.h"
+#include "dropfiles/putsys_door32.h"
 #include "dropfiles/text_rules.h"
 #include "text_drop_fixture.h"
 
@@ -22,6 +24,7 @@ const Family kFamilies[] = {
     {"C:\\WC\\CALLINFO.BBS", 36, ReadCallinfoBbs, WriteCallinfoBbs},
     {"C:\\SF\\SFDOORS.DAT", 33, ReadSfdoorsDat, WriteSfdoorsDat},
     {"C:\\TRI\\TRIBBS.SYS", 18, ReadTribbsSys, WriteTribbsSys},
+    {"/BBS/NODE1/DOOR32.SYS", 11, ReadDoor32Sys, WriteDoor32Sys},
 };
 
 // Blanks, an empty line, a tab and code page 437 all go back byte for byte.

@@ -14,7 +14,7 @@ TEST_F(GtuserBbsTest, ReadsTheFieldsOfTheFirstLine) {
   Caller.DropFilePath = kPath;
   const std::string before = files_.Get(kPath);
   ReadGtuserBbs();
-  EXPECT_EQ(9, Caller.DropFileKind);
+  EXPECT_EQ(DropFileKind::kGtuserBbs, Caller.DropFileKind);
   EXPECT_EQ(52, Caller.SecurityLevel);
   EXPECT_EQ("JOHN", Caller.UserFirstName);
   EXPECT_EQ("DOE", Caller.UserLastName);

@@ -20,7 +20,7 @@ void Remove(FakeFiles& files, const char* name) {
 TEST_F(PcboardRead, KindOneTakesPcboardSysAndUsersFileFields) {
   PutKindOneNode();
   ReadPcboardSys();
-  EXPECT_EQ(1, Caller.DropFileKind);
+  EXPECT_EQ(DropFileKind::kPcboardSys, Caller.DropFileKind);
   EXPECT_EQ(-1, Caller.LocalDisplayOn);
   EXPECT_EQ(0, Caller.PrinterOn);
   EXPECT_EQ(-1, Caller.PageBellOn);
@@ -84,7 +84,7 @@ TEST_F(PcboardRead, PcboardSysOddValues) {
 TEST_F(PcboardRead, KindTwoTakesUsersSysAndOnlyTheDatesOfTheUsersFile) {
   PutKindTwoNode();
   ReadUsersSys();
-  EXPECT_EQ(2, Caller.DropFileKind);
+  EXPECT_EQ(DropFileKind::kUsersSys, Caller.DropFileKind);
   EXPECT_EQ("14400", Caller.ConnectSpeed);
   EXPECT_EQ("JOHN", Caller.UserFirstName);
   EXPECT_EQ(45, Caller.TimeLeftAtStart);

@@ -29,7 +29,7 @@ TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheSessionBack) {
     lines.insert(lines.end(), extra.begin(), extra.end());
     PutLines(kPath, lines, lineEnd);
     ReadSfdoorsDat();
-    EXPECT_EQ(7, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kSfdoorsDat, Caller.DropFileKind);
     EXPECT_EQ("2400", Caller.ConnectSpeed);
     EXPECT_EQ(2, Caller.ComPort);
     EXPECT_EQ(45, Caller.TimeLeftAtStart);

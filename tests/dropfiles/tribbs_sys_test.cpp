@@ -26,7 +26,7 @@ TEST_F(TribbsSysTest, ReadsLinesAsTheyStandAndWritesThemBack) {
     lines.insert(lines.end(), extra.begin(), extra.end());
     PutLines(kPath, lines, lineEnd);
     ReadTribbsSys();
-    EXPECT_EQ(10, Caller.DropFileKind);
+    EXPECT_EQ(DropFileKind::kTribbsSys, Caller.DropFileKind);
     EXPECT_EQ(57, Caller.UserRecordNumber);
     EXPECT_EQ("Joe Caller", Caller.UserFullName);
     EXPECT_EQ("Joe", Caller.UserFirstName);

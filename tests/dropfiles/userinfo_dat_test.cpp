@@ -34,7 +34,7 @@ TEST_F(UserinfoDatTest, ReplacesTheDoorSysFieldsAndWritesOnlyItself) {
   PutLines(kDoorSys, kDoorSysLines, "\n");
   PutLines(kUserinfo, kUserinfoLines, "\n");
   ReadBoth();
-  EXPECT_EQ(8, Caller.DropFileKind);
+  EXPECT_EQ(DropFileKind::kUserinfoDat, Caller.DropFileKind);
   EXPECT_EQ("Jane Caller", Caller.UserFullName);
   EXPECT_EQ("14400", Caller.ConnectSpeed);
   EXPECT_EQ(1, Caller.ErrorCorrected);

@@ -38,9 +38,18 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   int fds[3] = {options.inputFd, options.outputFd, options.errorFd};
   // Moved above 2 first, so that dup2 into 0..2 never overwrites a descriptor still needed.
   for (int& fd : fds) fd = fcntl(fd < 0 ? nullFd : fd, F_DUPFD, 10);
+  // No allocation after fork: at most eight inherited descriptors, parked above 99 first.
+  int parked[8];
+  size_t inherited = std::min<size_t>(options.inherited.size(), 8);
+  for (size_t i = 0; i < inherited; ++i) parked[i] = fcntl(options.inherited[i].first, F_DUPFD, 100);
   for (int i = 0; i < 3; ++i) dup2(fds[i], i);
   if (options.controllingTerminal >= 0) ioctl(options.controllingTerminal, TIOCSCTTY, 0);
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
+  for (size_t i = 0; i < inherited; ++i) dup2(parked[i], options.inherited[i].second);  // without close-on-exec
+  for (int fd = 3; fd < 1024; ++fd) {
+    bool kept = false;
+    for (size_t i = 0; i < inherited; ++i) kept = kept || fd == options.inherited[i].second;
+    if (!kept) close(fd);
+  }
   if (options.uid && (setgroups(0, nullptr) != 0 || setgid(options.gid) != 0 || setuid(*options.uid) != 0))
     _exit(121);
   if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(120);

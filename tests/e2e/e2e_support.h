@@ -68,6 +68,8 @@ struct SpawnOptions {
   int inputFd = -1, outputFd = -1, errorFd = -1;
   /// Made the controlling terminal of the child's new session, as a BBS does; -1 for none.
   int controllingTerminal = -1;
+  /// Further descriptors the child inherits (up to 8): {descriptor here, number in the child (3..99)}.
+  std::vector<std::pair<int, int>> inherited;
   /// The user the child runs as (a second account beside the BBS's); unset: ours.
   std::optional<uid_t> uid;
   gid_t gid = 0;

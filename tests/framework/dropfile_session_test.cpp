@@ -49,48 +49,55 @@ TEST_F(DropFileSessionTest, EveryFamilyIsReadAtStartAndWrittenBackAtTheEnd) {
   struct Case {
     const char* dropFile;
     FileMap files;
-    int kind;
+    DropFileKind kind;
     bool writtenBack;
     const char* callerName;
     int port;  // the COM port the session opened
   } cases[] = {
-      {"C:\\PCB\\PCBOARD.SYS", {}, 1, true, "JOHN Q PUBLIC", 2},
-      {"C:\\PCB\\USERS.SYS", {{"C:\\PCB\\USERS.SYS", SampleUsersSys().Bytes()}}, 2, true, "JANE DOE", 2},
-      {"C:\\BBS\\DOOR.SYS", {{"C:\\BBS\\DOOR.SYS", kDoorSys}}, 3, true, "Door Sys Name", 1},
+      {"C:\\PCB\\PCBOARD.SYS", {}, DropFileKind::kPcboardSys, true, "JOHN Q PUBLIC", 2},
+      {"C:\\PCB\\USERS.SYS", {{"C:\\PCB\\USERS.SYS", SampleUsersSys().Bytes()}}, DropFileKind::kUsersSys, true,
+       "JANE DOE", 2},
+      {"C:\\BBS\\DOOR.SYS", {{"C:\\BBS\\DOOR.SYS", kDoorSys}}, DropFileKind::kDoorSys, true, "Door Sys Name", 1},
       {"C:\\WC\\CALLINFO.BBS",
        {{"C:\\WC\\CALLINFO.BBS",
          Lines({"JOE CALLER", "3", "Springfield, il", "50", "45", "COLOR", "secret", "12", "7", "kept10",
                 "10:15 12/21/93", "1,2", "3", "1000", "200", "77", "217-555-1212", "12/20/93 21:00", "N",
                 "Z", "12/19/93", "15", "24", "kept24", "8", "9", "kept27", "REMOTE", "COM2", "05/12/70",
                 "38400", "kept32", "V.42BIS/MNP", "kept34", "4", "kept36"})}},
-       4, true, "JOE CALLER", 2},
+       DropFileKind::kCallinfoBbs, true, "JOE CALLER", 2},
       {"/bbs/temp1/chain.txt",
        {{"/bbs/temp1/chain.txt",
          Lines({"12", "joe", "Joe Caller", "", "25", "M", "1234.50", "12/20/93", "80", "25", "50", "0", "0",
                 "1", "1", "3599.00", "/bbs/gfiles/", "/bbs/data/", "log.txt", "2400", "1", "Harbor BBS",
                 "Sam Sysop", "37800", "0", "0", "0", "0", "0"},
                "\n")}},
-       5, false, "Joe Caller", 1},
+       DropFileKind::kChainTxt, false, "Joe Caller", 1},
       {"C:\\RA\\DORINFO1.DEF",
        {{"C:\\RA\\DORINFO1.DEF",
          Lines({"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD,N,8,1", "0", "JOE", "CALLER",
                 "Springfield, il", "1", "10", "25", "-1"})}},
-       6, true, "JOE CALLER", 1},
+       DropFileKind::kDorinfo, true, "JOE CALLER", 1},
       {"C:\\SF\\SFDOORS.DAT",
        {{"C:\\SF\\SFDOORS.DAT",
          Lines({"57", "JOE CALLER", "SECRET", "JOE", "2400", "2", "45", "1234", "kept9", "true", "50", "3",
                 "4", "60", "34500", "-7", "kept17", "kept18", "kept19", "kept20", "FALSE", "kept22",
                 "kept23", "3", "99", "2", "1000", "100", "300", "400", "217-555-1212", "Springfield",
                 "last"})}},
-       7, true, "JOE CALLER", 2},
+       DropFileKind::kSfdoorsDat, true, "JOE CALLER", 2},
       {"C:\\BBS\\USERINFO.DAT", {{"C:\\BBS\\DOOR.SYS", kDoorSys}, {"C:\\BBS\\USERINFO.DAT", kUserinfoDat}},
-       8, true, "Jane Caller", 1},
-      {"C:\\GT\\GTUSER.BBS", {{"C:\\GT\\GTUSER.BBS", kGtuserBbs}}, 9, false, "JOHN DOE", 1},
+       DropFileKind::kUserinfoDat, true, "Jane Caller", 1},
+      {"C:\\GT\\GTUSER.BBS", {{"C:\\GT\\GTUSER.BBS", kGtuserBbs}}, DropFileKind::kGtuserBbs, false, "JOHN DOE",
+       1},
       {"/tribbs/node1/TRIBBS.SYS",
        {{"/tribbs/node1/TRIBBS.SYS",
          Lines({"57", "Joe Caller", "SECRET", "50", "N", "Y", "45", "217-555-1212", "Springfield, il",
                 "05/12/70", "2", "1", "2400", "0", "kept", "Y", "Harbor BBS", "Sam Sysop"})}},
-       10, true, "Joe Caller", 1},
+       DropFileKind::kTribbsSys, true, "Joe Caller", 1},
+      {"/sbbs/node1/door32.sys",
+       {{"/sbbs/node1/door32.sys",
+         Lines({"2", "9", "38400", "Synchronet 3.19c", "15", "Ada Lovelace", "Countess", "50", "45", "1", "1"},
+               "\n")}},
+       DropFileKind::kDoor32Sys, true, "Ada Lovelace", 0},  // no COM port: the line is handed over
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.dropFile);
@@ -109,7 +116,7 @@ TEST_F(DropFileSessionTest, EveryFamilyIsReadAtStartAndWrittenBackAtTheEnd) {
       bool changed = files.Get(path) != content;
       if (path == c.dropFile) {
         EXPECT_EQ(c.writtenBack, changed);
-      } else if (c.kind > 2) {
+      } else if (!IsPcboardFamily(c.kind)) {
         EXPECT_FALSE(changed) << path;
       }
     }

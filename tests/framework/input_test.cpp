@@ -38,7 +38,7 @@ class InputTest : public SessionTest {
     Caller.ColourOn = -1;
     Caller.LocalDisplayOn = -1;
     Caller.TimeLeftAtStart = 60;
-    Caller.DropFileKind = 5;  // nothing to write back
+    Caller.DropFileKind = DropFileKind::kChainTxt;  // nothing to write back
     Caller.DoorStartMinutes = Caller.LogonMinutes = 10 * 60 + 31;
     UpdateSessionTimes();
     uint16_t word = 0;

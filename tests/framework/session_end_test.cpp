@@ -89,7 +89,7 @@ TEST_F(SessionTest, EndPathHoldsWhenTheCarrierGoes) {
     files = FakeFiles();
     files.Put("DOOR.SYS", kDoorSys);
     if (c.writesFail) files.FailWrites("DOOR.SYS", kErrorDiskFull);
-    Caller.DropFileKind = 3;
+    Caller.DropFileKind = DropFileKind::kDoorSys;
     Caller.DropFilePath = "DOOR.SYS";
     Caller.LocalMode = 0;
     Caller.AnsiOn = -1;

@@ -23,7 +23,7 @@ class StatusLineTest : public SessionTest {
   StatusLineTest() { SetUpCaller(); }
   void SetUpCaller() {
     Caller = CallerRecord{};
-    Caller.DropFileKind = 1;
+    Caller.DropFileKind = DropFileKind::kPcboardSys;
     Caller.NodeNumber = 5;
     Caller.ConnectSpeed = "14400";
     Caller.ErrorCorrected = -1;
@@ -118,7 +118,7 @@ TEST_F(StatusLineTest, NodeColoursAndTheFlagOnlyForPcboardFamilies) {
   PaintStatusLine();
   EXPECT_EQ("nn" + std::string(71, '.') + "b" + std::string(6, '.'), Attributes(24));
 
-  Caller.DropFileKind = 3;  // DOOR.SYS: no flag cell, blank and grey
+  Caller.DropFileKind = DropFileKind::kDoorSys;  // DOOR.SYS: no flag cell, blank and grey
   PaintStatusLine();
   EXPECT_EQ(" 10:05 ", Text(24, 74, 7));
   EXPECT_EQ("nn" + std::string(78, '.'), Attributes(24));
@@ -161,7 +161,7 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   EXPECT_EQ(0, Console.HelpLineShown);
   EXPECT_EQ("HOME=Help", Text(25, 60, 9));
 
-  Caller.DropFileKind = 6;
+  Caller.DropFileKind = DropFileKind::kDorinfo;
   Caller.NodeNumber = 12;
   ToggleHelpLine();
   EXPECT_EQ("12 \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = Subtract Level  ",

@@ -26,7 +26,7 @@ class ChatTest : public SessionTest {
   ChatTest() { StartAt(10, 31); }
   void StartAt(int hour, int minute) {
     SetTime(hour, minute, 0);
-    Caller.DropFileKind = 5;  // nothing to write back at the end
+    Caller.DropFileKind = DropFileKind::kChainTxt;  // nothing to write back at the end
     Caller.LocalMode = 0;
     Caller.ConnectSpeed = "2400";
     Caller.AnsiOn = -1;

@@ -27,7 +27,7 @@ std::string Key(int32_t code) {
 class ConsoleTest : public SessionTest {
  protected:
   ConsoleTest() {
-    Caller.DropFileKind = 1;
+    Caller.DropFileKind = DropFileKind::kPcboardSys;
     Caller.LocalMode = 0;
     Caller.ConnectSpeed = "2400";
     Caller.AnsiOn = -1;
@@ -68,10 +68,12 @@ class ConsoleTest : public SessionTest {
 };
 
 TEST_F(ConsoleTest, KeyTable) {
+  constexpr DropFileKind kPcb = DropFileKind::kPcboardSys, kUsers = DropFileKind::kUsersSys,
+                         kDoor = DropFileKind::kDoorSys;
   struct Case {
     const char* name;
     int32_t key;
-    int16_t kind;
+    DropFileKind kind;
     int16_t timeAdjust;
     int32_t level;
     int16_t printer, pageBell, alarm, helpShown;
@@ -82,23 +84,23 @@ TEST_F(ConsoleTest, KeyTable) {
   // The time left at start drops to 40 just before each key: a refreshed status line
   // shows it, one that was not refreshed still shows 60.
   const Case cases[] = {
-      {"up", 0x4800, 1, -5, 110, 0, -1, 0, 0, " ", 25, 71, " 45"},
-      {"down", 0x5000, 1, 5, 110, 0, -1, 0, 0, " ", 25, 71, " 35"},
-      {"right", 0x4D00, 1, 0, 111, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=111  Times"},
-      {"left", 0x4B00, 1, 0, 109, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=109  Times"},
-      {"esc outside a chat", 27, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"home", 0x4700, 1, 0, 110, 0, -1, 0, 1, " ", 25, 1, "  F3=Print[N]  F4=Page[Y]"},
-      {"f3", 0x3D00, 1, 0, 110, -1, -1, 0, 1, " ", 25, 11, "[Y]"},
-      {"f4", 0x3E00, 1, 0, 110, 0, 0, 0, 1, " ", 25, 23, "[N]"},
-      {"f7", 0x4100, 1, 0, 110, 0, -1, -1, 1, " ", 25, 46, "[Y]"},
-      {"alt-x", 0x2D00, 1, 0, 110, 0, -1, 0, 0, "X", 24, 74, "X10:31"},
-      {"alt-n", 0x3100, 2, 0, 110, 0, -1, 0, 0, "N", 24, 74, "N10:31"},
-      {"alt-x on door.sys", 0x2D00, 3, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
-      {"alt-n on door.sys", 0x3100, 3, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
-      {"f1", 0x3B00, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"f2", 0x3C00, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"f6", 0x4000, 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"letter", 'a', 1, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"up", 0x4800, kPcb, -5, 110, 0, -1, 0, 0, " ", 25, 71, " 45"},
+      {"down", 0x5000, kPcb, 5, 110, 0, -1, 0, 0, " ", 25, 71, " 35"},
+      {"right", 0x4D00, kPcb, 0, 111, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=111  Times"},
+      {"left", 0x4B00, kPcb, 0, 109, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=109  Times"},
+      {"esc outside a chat", 27, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"home", 0x4700, kPcb, 0, 110, 0, -1, 0, 1, " ", 25, 1, "  F3=Print[N]  F4=Page[Y]"},
+      {"f3", 0x3D00, kPcb, 0, 110, -1, -1, 0, 1, " ", 25, 11, "[Y]"},
+      {"f4", 0x3E00, kPcb, 0, 110, 0, 0, 0, 1, " ", 25, 23, "[N]"},
+      {"f7", 0x4100, kPcb, 0, 110, 0, -1, -1, 1, " ", 25, 46, "[Y]"},
+      {"alt-x", 0x2D00, kPcb, 0, 110, 0, -1, 0, 0, "X", 24, 74, "X10:31"},
+      {"alt-n", 0x3100, kUsers, 0, 110, 0, -1, 0, 0, "N", 24, 74, "N10:31"},
+      {"alt-x on door.sys", 0x2D00, kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"alt-n on door.sys", 0x3100, kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"f1", 0x3B00, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f2", 0x3C00, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f6", 0x4000, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"letter", 'a', kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +184,7 @@ TEST_F(ConsoleTest, TheCallersEscapeSequencesAreNeverSysopKeys) {
 }
 
 TEST_F(ConsoleTest, DumpEndsTheSessionWithTheGoodbye) {
-  Caller.DropFileKind = 5;  // nothing to write back
+  Caller.DropFileKind = DropFileKind::kChainTxt;  // nothing to write back
   keyboard.Press(1000, Key(0x4200));
   EXPECT_EQ(0, Ask());
   EXPECT_NE(std::string::npos, line.Sent().find("Thank you for using"));

@@ -27,7 +27,7 @@ class WatchdogTest : public SessionTest {
     Caller.TimeLeftAtStart = 60;
     Caller.BbsName = "Harbor BBS";
     Session.DoorName = "HARBORBELL";
-    Caller.DropFileKind = 5;  // nothing to write back
+    Caller.DropFileKind = DropFileKind::kChainTxt;  // nothing to write back
     Caller.DoorStartMinutes = 10 * 60 + 31;
     Caller.LogonMinutes = 10 * 60 + 31;
     UpdateSessionTimes();

@@ -337,3 +337,24 @@ TEST_F(DriverChannelTest, SlowCallerIsSentToThroughTheQueue) {
     ClearCarrierLost();
   }
 }
+
+// While nobody sends on (the sysop in a shell for minutes) the caller is not stalling;
+// once the door sends on again and the caller takes nothing, the stall counts.
+TEST_F(DriverChannelTest, TimeWithoutSendingIsNoStallOfTheCaller) {
+  Transport t(Kind::kSocket);
+  int small = 1;
+  setsockopt(t.lineOut, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  setsockopt(t.peerRead, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  DriverChannel line(t.lineIn, t.lineOut, false);
+  OpenFossil(line);
+  line.SetStallMilliseconds(300);
+  line.Send(std::string(16 * 1024, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_FALSE(line.CarrierLost());
+  int64_t deadline = NowMs() + kDeadlineMs;
+  while (!line.CarrierLost() && NowMs() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    line.SendPending();
+  }
+  EXPECT_TRUE(line.CarrierLost());
+}

@@ -1,0 +1,4 @@
+// Reader of DOOR32.SYS.
+#pragma once
+
+void ReadDoor32Sys();

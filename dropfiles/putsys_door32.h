@@ -1,0 +1,4 @@
+// Writer of DOOR32.SYS.
+#pragma once
+
+void WriteDoor32Sys();

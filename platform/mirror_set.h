@@ -1,0 +1,18 @@
+// Several mirrors of the local screen at once (the sysop's terminal and the watch point).
+#pragma once
+
+#include <vector>
+
+#include "platform/local_screen.h"
+
+class MirrorSet : public ScreenMirror {
+ public:
+  /// mirror must outlive the set or be removed first; nullptr is ignored.
+  void Add(ScreenMirror* mirror);
+  void Remove(ScreenMirror* mirror);
+  void Present(const ScreenCells& screen) override;
+  void Bell() override;
+
+ private:
+  std::vector<ScreenMirror*> mirrors_;
+};

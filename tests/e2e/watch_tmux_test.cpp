@@ -1,0 +1,181 @@
+// driftwatch against the built door: a caller on a pseudo-terminal under /FD with no
+// sysop terminal, the viewer in a private tmux server. Also the socket's end on every way
+// out, a peer of another uid, and many nodes listed at once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+// A 52-line DOOR.SYS for a caller on node `node` with 60 minutes and level 110.
+std::vector<std::string> DoorSys(int node = 3) {
+  return {"COM1:", "19200", "8", std::to_string(node), "38400", "Y", "N", "Y", "Y", "Joe Caller",
+          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
+          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
+          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
+          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
+          "300", "1200", "regular caller", "11", "4"};
+}
+
+// What a program printed on standard output, once it has ended.
+std::string Output(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return "";
+  SpawnOptions options;
+  options.argv = argv;
+  options.environment = environment;
+  options.outputFd = fds[1];
+  Process program(options);
+  close(fds[1]);
+  Stream out(fds[0]);
+  out.WaitForEnd();
+  program.WaitForExit();
+  return out.Received();
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+  auto until = SteadyClock::now() + kDeadline;
+  while (!done()) {
+    if (SteadyClock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+class WatchTmuxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    node_.Write("DRIFT.DAT", CrLf({"Ann Elder", "The tide keeps its own time.", "So should we."}));
+    node_.Write("DOOR.SYS", CrLf(DoorSys()));
+    node_.Write("DRIFT10.CFG", CrLf({(node_.Path() / "DOOR.SYS").string(), "Harbor BBS", "Sam", "Sysop"}));
+  }
+  std::string WatchDir() const { return (node_.Path() / "watch").string(); }
+  std::vector<std::pair<std::string, std::string>> Environment() const { return {{"LINTEL_WATCH_DIR", WatchDir()}}; }
+  std::string List() const { return Output({DRIFTWATCH_PATH}, Environment()); }
+  std::string Socket(const std::string& label = "3") const { return WatchDir() + "/node" + label + ".sock"; }
+  // A caller on /FD who answers the ANSI request; the door is at the question when it returns.
+  std::unique_ptr<PtyCall> Call() {
+    auto call = std::make_unique<PtyCall>(node_, std::vector<std::string>{"DRIFT10.CFG", "/FD"}, Environment());
+    EXPECT_TRUE(call->Caller().WaitFor("\x1b[6n"));
+    call->Caller().Send("\x1b[1;1R");
+    EXPECT_TRUE(call->Caller().WaitFor("Do You Want To leave A Thought")) << call->Caller().Received();
+    return call;
+  }
+  std::string Cursor(const TmuxServer& tmux, const std::string& target) const {
+    return tmux.Run({"display-message", "-p", "-t", target, "#{cursor_x},#{cursor_y},#{cursor_flag}"});
+  }
+
+  NodeFolder node_;
+};
+
+TEST_F(WatchTmuxTest, ViewerSeesTheLocalScreenDrivesTheConsoleAndDetaches) {
+  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TmuxServer tmux("drift-watch");
+  std::unique_ptr<PtyCall> call = Call();
+  Stream& caller = call->Caller();
+  ASSERT_TRUE(WaitUntil([&] { return List() == "3\tJoe Caller\t60\tquestion\n"; })) << List();
+
+  // The same screen as the door shows its own terminal in a local run.
+  ASSERT_TRUE(tmux.NewSession("local", node_.Path(),
+                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir() + "-local") + " " +
+                                  ShellQuoted(DRIFTDOOR_PATH) + " LOCAL; sleep 60"));
+  ASSERT_TRUE(tmux.WaitForText("local", "Do You Want To leave A Thought"));
+  ASSERT_TRUE(tmux.NewSession("viewer", node_.Path(),
+                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) +
+                                  " 3; echo WATCH-''EXIT-$?; sleep 60"));
+  ASSERT_TRUE(tmux.WaitForText("viewer", "Do You Want To leave A Thought")) << tmux.Screen("viewer");
+  ASSERT_TRUE(tmux.WaitFor("viewer", [&](const std::string&) {
+    return tmux.Rows("viewer", true) == tmux.Rows("local", true);
+  })) << tmux.Screen("viewer") << "\n---\n" << tmux.Screen("local");
+  EXPECT_EQ(Cursor(tmux, "local"), Cursor(tmux, "viewer"));
+
+  // Ten more minutes and a level up, then a chat in which both sides type.
+  tmux.Press("viewer", "Up");
+  tmux.Press("viewer", "Up");
+  tmux.Press("viewer", "Right");
+  ASSERT_TRUE(WaitUntil([&] { return List() == "3\tJoe Caller\t70\tquestion\n"; })) << List();
+  tmux.Press("viewer", "F10");
+  ASSERT_TRUE(caller.WaitFor("Sysop CHAT active at ")) << caller.Received();
+  ASSERT_TRUE(tmux.WaitForText("viewer", "Sysop CHAT active at ")) << tmux.Screen("viewer");
+  caller.Send("hello ");
+  ASSERT_TRUE(tmux.WaitForText("viewer", "hello")) << tmux.Screen("viewer");
+  tmux.Type("viewer", "sysop");
+  for (char c : std::string("sysop"))  // each character is sent on its own, in the echo colour
+    ASSERT_TRUE(caller.WaitFor(std::string("40m") + c)) << caller.Received();
+  ASSERT_TRUE(tmux.WaitForText("viewer", "hello sysop")) << tmux.Screen("viewer");
+  caller.Send("\x1b");  // the caller's Esc is no sysop key
+  caller.Send("!");
+  ASSERT_TRUE(tmux.WaitForText("viewer", "hello sysop!")) << tmux.Screen("viewer");
+  tmux.Press("viewer", "Escape");
+  ASSERT_TRUE(caller.WaitFor("Sysop CHAT ended at ")) << caller.Received();
+  ASSERT_TRUE(caller.WaitFor("ENTER"));
+  caller.Send("\r");
+  ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought")) << caller.Received();
+
+  tmux.Press("viewer", "C-]");
+  ASSERT_TRUE(tmux.WaitForText("viewer", "detached from node 3")) << tmux.Screen("viewer");
+  ASSERT_TRUE(tmux.WaitForText("viewer", "WATCH-EXIT-0")) << tmux.Screen("viewer");
+  caller.Send("y");
+  ASSERT_TRUE(caller.WaitFor("Enter Line 1")) << caller.Received();
+  caller.Send("after the viewer\r");
+  ASSERT_TRUE(caller.WaitFor("Enter Line 2"));
+  caller.Send("left\r");
+  EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
+  std::vector<std::string> written = node_.Lines("DOOR.SYS");
+  ASSERT_GE(written.size(), 19u);
+  EXPECT_EQ("111", written[15 - 1]);
+  int timeLeft = std::stoi(written[19 - 1]);  // 60 + 10, less a minute when the run crossed one
+  EXPECT_GE(timeLeft, 69);
+  EXPECT_LE(timeLeft, 71);
+  EXPECT_EQ(CrLf({"Joe Caller", "after the viewer", "left"}), node_.Read("DRIFT.DAT"));
+  EXPECT_FALSE(fs::exists(Socket()));
+}
+
+TEST_F(WatchTmuxTest, ViewerShowsTheLastScreenWhenTheSessionEndsAndNeedsEightyByTwentyFive) {
+  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TmuxServer tmux("drift-watch-end");
+  std::unique_ptr<PtyCall> call = Call();
+  std::string watch = "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) + " 3";
+  tmux.Run({"new-session", "-d", "-x", "79", "-y", "25", "-s", "small", watch + "; echo WATCH-''EXIT-$?; sleep 60"});
+  ASSERT_TRUE(tmux.WaitForText("small", "it must be at least 80 columns by 25 rows")) << tmux.Screen("small");
+  ASSERT_TRUE(tmux.WaitForText("small", "WATCH-EXIT-1")) << tmux.Screen("small");
+
+  // A taller terminal shows the node's state below the screen.
+  tmux.Run({"new-session", "-d", "-x", "80", "-y", "26", "-s", "tall", watch + "; sleep 60"});
+  auto lastRow = [&] {
+    std::string pane = tmux.Run({"capture-pane", "-p", "-t", "tall"});
+    while (!pane.empty() && pane.back() == '\n') pane.pop_back();
+    return pane.substr(pane.rfind('\n') + 1);
+  };
+  ASSERT_TRUE(WaitUntil([&] {
+    return lastRow().find(" node 3  Joe Caller  level 110  60 min left  question  display on") == 0;
+  })) << lastRow();
+  tmux.Press("tall", "C-]");
+
+  ASSERT_TRUE(tmux.NewSession("viewer", node_.Path(), watch + "; echo WATCH-''EXIT-$?; sleep 60"));
+  ASSERT_TRUE(tmux.WaitForText("viewer", "Do You Want To leave A Thought")) << tmux.Screen("viewer");
+  call->HangUp();
+  EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
+  ASSERT_TRUE(tmux.WaitForText("viewer", "the session on node 3 has ended")) << tmux.Screen("viewer");
+  EXPECT_NE(std::string::npos, tmux.Screen("viewer").find("Carrier lost ... Loading Harbor BBS")) << tmux.Screen("viewer");
+  ASSERT_TRUE(tmux.WaitForText("viewer", "WATCH-EXIT-0")) << tmux.Screen("viewer");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The watch messages: state records, frames and the stream reader, with hostile input.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/watch_protocol.h"
+
+namespace {
+
+ScreenCells Sample() {
+  ScreenCells screen;
+  for (int i = 0; i < kScreenCells; ++i) screen.cells[i] = static_cast<uint16_t>((i * 7919) & 0xFFFF);
+  screen.cursorRow = 25;
+  screen.cursorColumn = 80;
+  screen.cursorShown = false;
+  return screen;
+}
+
+TEST(WatchProtocol, StateRoundTripsAndAControlCharacterCannotForgeAField) {
+  WatchState state{12, "Ann\nstage=shell\x01 \x9A", 110, -3, "line 2", false};
+  WatchState read;
+  ASSERT_TRUE(DecodeWatchState(EncodeWatchState(state), read));
+  EXPECT_EQ(12, read.node);
+  EXPECT_EQ("Annstage=shell \x9A", read.caller);
+  EXPECT_EQ(110, read.level);
+  EXPECT_EQ(-3, read.minutesLeft);
+  EXPECT_EQ("line 2", read.stage);
+  EXPECT_FALSE(read.localDisplay);
+}
+
+TEST(WatchProtocol, MalformedStatesAreRejected) {
+  for (const char* payload : {"node=1", "node=x\n", "level=99999999999\n", "no equals sign\n", "node=-1\n"}) {
+    SCOPED_TRACE(payload);
+    WatchState state;
+    EXPECT_FALSE(DecodeWatchState(payload, state));
+  }
+  WatchState state;
+  EXPECT_TRUE(DecodeWatchState("future=thing\nnode=2\n", state));  // a newer door's field is skipped
+  EXPECT_EQ(2, state.node);
+}
+
+TEST(WatchProtocol, FramesCarryTheWholeScreenFirstThenOnlyChangedRows) {
+  ScreenCells wanted = Sample();
+  ScreenCells viewer;
+  std::string full = EncodeWatchFrame(nullptr, wanted);
+  ASSERT_TRUE(ApplyWatchFrame(full, viewer));
+  EXPECT_EQ(wanted, viewer);
+
+  ScreenCells next = wanted;
+  next.cells[5 * kScreenColumns + 9] = 0x1E41;
+  next.cursorRow = 6;
+  next.cursorColumn = 11;
+  next.cursorShown = true;
+  std::string change = EncodeWatchFrame(&wanted, next);
+  EXPECT_EQ(3u + 1 + 2 * kScreenColumns, change.size());  // one row
+  ASSERT_TRUE(ApplyWatchFrame(change, viewer));
+  EXPECT_EQ(next, viewer);
+  EXPECT_EQ(3u, EncodeWatchFrame(&next, next).size());  // the cursor alone
+}
+
+TEST(WatchProtocol, MalformedFramesLeaveTheScreenAlone) {
+  std::string good = EncodeWatchFrame(nullptr, Sample());
+  struct Case {
+    const char* name;
+    std::string payload;
+  } cases[] = {
+      {"too short", good.substr(0, 2)},
+      {"partial row", good.substr(0, 3 + 100)},
+      {"cursor row 0", std::string(1, '\0') + good.substr(1)},
+      {"cursor column 81", good.substr(0, 1) + std::string(1, 81) + good.substr(2)},
+      {"row index 25", good.substr(0, 3) + std::string(1, 25) + good.substr(4, 160)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenCells screen;
+    ScreenCells before = screen;
+    EXPECT_FALSE(ApplyWatchFrame(c.payload, screen));
+    EXPECT_EQ(before, screen);
+  }
+}
+
+TEST(WatchProtocol, ReaderJoinsPiecesAndBreaksOnAnOversizedLength) {
+  std::string stream = EncodeWatchMessage('K', "abc") + EncodeWatchMessage('B', "");
+  WatchMessageReader reader;
+  char type;
+  std::string payload;
+  for (char c : stream.substr(0, 6)) reader.Feed(std::string_view(&c, 1));
+  EXPECT_FALSE(reader.Next(type, payload));
+  reader.Feed(stream.substr(6));
+  ASSERT_TRUE(reader.Next(type, payload));
+  EXPECT_EQ('K', type);
+  EXPECT_EQ("abc", payload);
+  ASSERT_TRUE(reader.Next(type, payload));
+  EXPECT_EQ('B', type);
+  EXPECT_FALSE(reader.Next(type, payload));
+
+  reader.Feed(std::string("K\x7F\xFF\xFF\xFF", 5));
+  EXPECT_FALSE(reader.Next(type, payload));
+  EXPECT_TRUE(reader.Broken());
+}
+
+}  // namespace

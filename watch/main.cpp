@@ -1,0 +1,91 @@
+// driftwatch: lists the running doors, or shows one node full screen and drives its
+// sysop console from this terminal.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/watch_directory.h"
+#include "watch/viewer.h"
+#include "watch/watch_client.h"
+
+namespace {
+
+constexpr int kListTimeoutMilliseconds = 3000;
+constexpr char kUsage[] =
+    "usage: driftwatch          list the running doors: node, caller, minutes left, where\n"
+    "       driftwatch NODE     watch and drive node NODE (1, or 1-2 for a second door on node 1);\n"
+    "                           Ctrl-] detaches and leaves the door running\n";
+
+std::optional<std::string> Environment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+int List(const std::string& directory) {
+  std::string problem = CheckWatchDirectory(directory, false);
+  if (!problem.empty()) {
+    // No directory yet is no door yet; anything else the user must hear.
+    if (access(directory.c_str(), F_OK) != 0) return 0;
+    std::fprintf(stderr, "driftwatch: %s\n", problem.c_str());
+    return 1;
+  }
+  for (const NodeListing& node : ListNodes(directory, kListTimeoutMilliseconds))
+    std::printf("%s\n", ListingLine(node).c_str());
+  return 0;
+}
+
+int Attach(const std::string& directory, const std::string& label) {
+  std::string problem = CheckWatchDirectory(directory, false);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "driftwatch: no door is running here (%s)\n", problem.c_str());
+    return 1;
+  }
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "driftwatch: watching needs a terminal on standard input and output\n");
+    return 1;
+  }
+  std::string size = CheckTerminalSize(STDOUT_FILENO);
+  if (!size.empty()) {
+    std::fprintf(stderr, "%s\n", size.c_str());
+    return 1;
+  }
+  std::string whyNot;
+  size_t dash = label.find('-');
+  std::string socketName = dash == std::string::npos
+                               ? WatchSocketName(std::stoi(label), 1)
+                               : WatchSocketName(std::stoi(label.substr(0, dash)), std::stoi(label.substr(dash + 1)));
+  int fd = ConnectToDoor(directory + "/" + socketName, whyNot);
+  if (fd < 0) {
+    std::fprintf(stderr, "driftwatch: node %s is not running (%s)\n", label.c_str(), whyNot.c_str());
+    return 1;
+  }
+  std::string message;
+  ViewerEnd end = RunViewer(fd, STDIN_FILENO, STDOUT_FILENO, label, message);
+  std::fprintf(end == ViewerEnd::kFailed ? stderr : stdout, "%s\n", message.c_str());
+  return end == ViewerEnd::kFailed ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory = WatchDirectoryPath(Environment);
+  if (argc == 1) return List(directory);
+  std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--version") {
+    std::printf("driftwatch %s\n", DRIFT_VERSION);
+    return 0;
+  }
+  if (argc == 2 && argument == "--help") {
+    std::printf("%s", kUsage);
+    return 0;
+  }
+  if (argc == 2 && !WatchNodeLabel("node" + std::string(argument) + ".sock").empty())
+    return Attach(directory, std::string(argument));
+  std::fprintf(stderr, "%s", kUsage);
+  return 2;
+}
