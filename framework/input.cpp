@@ -77,7 +77,7 @@ bool AnswerFull(const WrappedLines& wrapped, int length) {
   return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= kTextColumns);
 }
 
-void Backspace(WrappedLines& wrapped, int startColumn) {
+void EraseLastKey(WrappedLines& wrapped, int startColumn) {
   std::string& result = Input.InputResult;
   if (!result.empty()) {
     if (Caller.LocalDisplayOn != 0) {
@@ -167,7 +167,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
 
     bool complete = false;
     if (IsBackspace(remoteKey) || localKey == "\b") {
-      Backspace(wrapped, startColumn);
+      EraseLastKey(wrapped, startColumn);
     } else if (remoteKey == "\r" || localKey == "\r") {
       complete = true;
     } else if (IsPrintable(remoteKey) || IsPrintable(localKey)) {
