@@ -141,14 +141,9 @@ void SetLocalDefaults() {
   Caller.ColourOn = -1;
 }
 
-// The system log's one entry point for start-up failures the sysop must be told of.
-void ReportToSystemLog(const std::string& text) {
-  // Under a BBS standard error may reach the caller.
-  if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
-}
-
 // The line DOOR32.SYS hands over. A handle that cannot be used is told on the local
-// screen and in the system log; the error trap then shows it and logs it in LINTEL.ERR.
+// screen and on standard error (unless the caller may be there); the error trap then
+// shows it again, writes its cause to the system log and its line to LINTEL.ERR.
 void TakeOverHandedLine() {
   LocationMarker marker(9909);
   if (Pf().handover == nullptr) return;
@@ -156,7 +151,7 @@ void TakeOverHandedLine() {
     Pf().line = Pf().handover->TakeOver(Caller.CommType, Caller.CommHandle);
   } catch (const RuntimeFailure& failure) {
     std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
-    ReportToSystemLog(text);
+    if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
     LocalScreen& screen = *Pf().screen;
     screen.SetColour(kGreyOnBlack);
     screen.Clear();
