@@ -7,7 +7,7 @@ A door under /FD with a caller on a pseudo-terminal (a DOOR.SYS node), no sysop 
 - CPU: the door's CPU per screen change while the caller types, with one reading viewer
   against none;
 - echo: the caller's keystroke-to-echo latency over 10,000 characters, with no viewer and
-  with a viewer that never reads.
+  with a viewer that never reads, and the door's peak memory in each case.
 
 Usage: bench/watch_bench.py [build/driftdoor] [build/driftwatch] [--chars N]
 """
@@ -131,6 +131,14 @@ class ReadingViewer(threading.Thread):
             pass
 
 
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return -1
+
+
 def p99(values):
     values = sorted(values)
     return values[min(len(values) - 1, int(len(values) * 0.99))]
@@ -205,12 +213,13 @@ def main():
         before = cpu_seconds(d.pid)
         latencies = d.type(chars)
         used = cpu_seconds(d.pid) - before
+        peak = peak_memory_kib(d.pid)
         d.finish()
         if label == "stalled viewer":
             v.close()
         print(f"echo, {label}: {len(latencies)} characters, median "
               f"{statistics.median(latencies)*1e6:.0f} us, p99 {p99(latencies)*1e6:.0f} us, "
-              f"max {max(latencies)*1e6:.0f} us; door CPU {used*1000:.0f} ms")
+              f"max {max(latencies)*1e6:.0f} us; door CPU {used*1000:.0f} ms, peak memory {peak} KiB")
 
 
 if __name__ == "__main__":

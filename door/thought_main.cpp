@@ -72,17 +72,17 @@ StoredThought ReadThought() {
 }
 
 void PaintThoughtScreen(const StoredThought& thought) {
-  Show(Top(63), 0, 7, 2, 5);
-  Show("\xBA           Driftletter  Version 1.0                          \xBA", 0, 7, 3, 5);
-  Show(Centred("Copyright (C) 2026 The Driftletter Makers", 63), 0, 7, 4, 5);
-  Show(Centred("Free for every BBS and every caller", 63), 0, 7, 5, 5);
-  Show(Bottom(63), 0, 7, 6, 5);
-  Show("Just A Thought From " + thought.Author + "!", 3, 0, 10, 8);
-  Show(thought.Line1, 9, 0, 13, 9);
-  Show(thought.Line2, 9, 0, 14, 10);
-  Show(Top(40), 15, 4, 19, 1);
-  Show("\xBA Do You Want To leave A Thought [Y/N] \xBA", 15, 4, 20, 1);
-  Show(Bottom(40), 15, 4, 21, 1);
+  Show(Top(63), kBlack, kGrey, 2, 5);
+  Show("\xBA           Driftletter  Version 1.0                          \xBA", kBlack, kGrey, 3, 5);
+  Show(Centred("Copyright (C) 2026 The Driftletter Makers", 63), kBlack, kGrey, 4, 5);
+  Show(Centred("Free for every BBS and every caller", 63), kBlack, kGrey, 5, 5);
+  Show(Bottom(63), kBlack, kGrey, 6, 5);
+  Show("Just A Thought From " + thought.Author + "!", kCyan, kBlack, 10, 8);
+  Show(thought.Line1, kLightBlue, kBlack, 13, 9);
+  Show(thought.Line2, kLightBlue, kBlack, 14, 10);
+  Show(Top(40), kWhite, kRed, 19, 1);
+  Show("\xBA Do You Want To leave A Thought [Y/N] \xBA", kWhite, kRed, 20, 1);
+  Show(Bottom(40), kWhite, kRed, 21, 1);
 }
 
 // Clears rows 1 to 23 of the local screen only; the caller keeps the thought screen.
@@ -94,9 +94,9 @@ void ClearLocalTextArea() {
 }
 
 void EntryBox(const char* middle) {
-  Show(Top(54), 15, 2, 2, 1);
-  Show(middle, 15, 2, 3, 1);
-  Show(Bottom(54), 15, 2, 4, 1);
+  Show(Top(54), kWhite, kGreen, 2, 1);
+  Show(middle, kWhite, kGreen, 3, 1);
+  Show(Bottom(54), kWhite, kGreen, 4, 1);
 }
 
 void TakeThought() {
@@ -104,16 +104,16 @@ void TakeThought() {
   std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
   SetDoorStage(kStageLine1);
-  GetInput(40, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
+  GetInput(40, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
   content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
   ClearLocalTextArea();
   EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
   SetDoorStage(kStageLine2);
-  GetInput(0, 75, 4, 0, 1, "|", 15, 5, 6, 1, 1);
+  GetInput(0, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
   content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
   Pf().files->ReplaceWhole("DRIFT.DAT", content);
 
-  ClearScreen(0);
+  ClearScreen(kBlack);
   DisplayText(Top(32), kWhite, kBrown, 0, 0, 2, 1, 0, 1, 0, 0);
   DisplayText("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 0, 0, 3, 1, 0, 1, 0, 0);
   DisplayText(Bottom(32), kWhite, kBrown, 0, 0, 4, 1, 0, 1, 0, 0);
@@ -122,7 +122,7 @@ void TakeThought() {
 
 void Farewell() {
   SetDoorStage(kStageFarewell);
-  ClearScreen(0);
+  ClearScreen(kBlack);
   const char* lines[] = {
       nullptr,
       "\xBA          Thank Your For Using              \xBA",
@@ -135,22 +135,22 @@ void Farewell() {
     DisplayText(text, kWhite, kBlue, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
   }
   WaitSeconds(1);
-  ClearScreen(0);
+  ClearScreen(kBlack);
   EndSession("N");
 }
 
 void RunThoughtFlow() {
   Console.StatusLineOff = -1;
-  ClearScreen(0);
+  ClearScreen(kBlack);
   if (Caller.AnsiOn == 0) {
-    ClearScreen(0);
+    ClearScreen(kBlack);
     EndSession("Y");
   }
   StoredThought thought = WithoutControls(ReadThought());
-  ClearScreen(0);
+  ClearScreen(kBlack);
   PaintThoughtScreen(thought);
   SetDoorStage(kStageQuestion);
-  GetInput(1, 75, 6, 0, 1, "", 1, 0, 0, 0, 0);
+  GetInput(1, 75, kBrown, kBlack, 1, "", kBlue, kBlack, 0, 0, 0);
   const std::string& answer = Input.InputResult;
   bool declines = answer.empty() || answer == "N" || answer == "n";
   if (!declines) TakeThought();

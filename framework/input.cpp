@@ -77,7 +77,7 @@ bool AnswerFull(const WrappedLines& wrapped, int length) {
   return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= kTextColumns);
 }
 
-void Backspace(WrappedLines& wrapped, int startColumn) {
+void EraseLastKey(WrappedLines& wrapped, int startColumn) {
   std::string& result = Input.InputResult;
   if (!result.empty()) {
     if (Caller.LocalDisplayOn != 0) {
@@ -167,7 +167,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
 
     bool complete = false;
     if (IsBackspace(remoteKey) || localKey == "\b") {
-      Backspace(wrapped, startColumn);
+      EraseLastKey(wrapped, startColumn);
     } else if (remoteKey == "\r" || localKey == "\r") {
       complete = true;
     } else if (IsPrintable(remoteKey) || IsPrintable(localKey)) {
@@ -257,7 +257,7 @@ void CarrierLost() {
   LocationMarker marker(9901);
   TraceForSysop("Carrier lost ... (" + Caller.UserFullName + ")");
   if (Caller.LocalDisplayOn != 0) {
-    ClearScreen(0);
+    ClearScreen(kBlack);
     LocalScreen& screen = *Pf().screen;
     screen.SetCursor(10, 20);
     screen.SetColour(kLightRedOnBlack);
@@ -274,7 +274,7 @@ void PressEnter() {
   if (Output.CurrentRow == kTextRows) {
     NewLines(1);
   } else {
-    ClearToEndOfLine(kTextRows, 1, 0);
+    ClearToEndOfLine(kTextRows, 1, kBlack);
   }
   int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
   if (Caller.AnsiOn != 0) {
@@ -284,9 +284,9 @@ void PressEnter() {
     DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
   }
   Input.NoNewlineAfterInput = 1;
-  GetInput(1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  GetInput(1, 0, kLightGreen, kBlack, 1, "", kLightCyan, kBlack, 0, 0, 0);
   if (Caller.AnsiOn != 0) {
-    ClearToEndOfLine(kTextRows, 1, 0);
+    ClearToEndOfLine(kTextRows, 1, kBlack);
     Output.CurrentRow = row;
     Output.CurrentColumn = column;
   }

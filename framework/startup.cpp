@@ -141,14 +141,9 @@ void SetLocalDefaults() {
   Caller.ColourOn = -1;
 }
 
-// The system log's one entry point for start-up failures the sysop must be told of.
-void ReportToSystemLog(const std::string& text) {
-  // Under a BBS standard error may reach the caller.
-  if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
-}
-
 // The line DOOR32.SYS hands over. A handle that cannot be used is told on the local
-// screen and in the system log; the error trap then shows it and logs it in LINTEL.ERR.
+// screen and on standard error (unless the caller may be there); the error trap then
+// shows it again, writes its cause to the system log and its line to LINTEL.ERR.
 void TakeOverHandedLine() {
   LocationMarker marker(9909);
   if (Pf().handover == nullptr) return;
@@ -156,13 +151,13 @@ void TakeOverHandedLine() {
     Pf().line = Pf().handover->TakeOver(Caller.CommType, Caller.CommHandle);
   } catch (const RuntimeFailure& failure) {
     std::string text = "DOOR32.SYS: " + failure.path() + " is " + failure.reason();
-    ReportToSystemLog(text);
+    if (!Pf().callerOnStandardStreams) std::fprintf(stderr, "driftdoor: %s\n", text.c_str());
     LocalScreen& screen = *Pf().screen;
-    screen.SetColour(0x07);
+    screen.SetColour(kGreyOnBlack);
     screen.Clear();
     Pf().system->Bell();
     screen.SetCursor(19, 1);
-    screen.SetColour(0x0C);
+    screen.SetColour(kLightRedOnBlack);
     screen.Print(text);
     WaitMillisecondsOrKey(2000);  // time to read it
     throw;
@@ -170,7 +165,7 @@ void TakeOverHandedLine() {
 }
 
 [[noreturn]] void FossilMissing() {
-  ClearScreen(0);
+  ClearScreen(kBlack);
   DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
   TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);

@@ -38,7 +38,7 @@ class StatusRows {
     }
     return column;
   }
-  void Show() const {
+  void Draw() const {
     LocalScreen& screen = *Pf().screen;
     for (int row = 24; row <= 25; ++row) {
       for (int column = 1; column <= kScreenColumns;) {
@@ -135,7 +135,7 @@ void PaintStatusLine() {
   PutMinutes(rows, 25, Caller.TimeLeftMinutes);
   rows.Put(25, 75, CurrentTimeText());
 
-  rows.Show();
+  rows.Draw();
   EndStatusRows();
 }
 
@@ -165,7 +165,7 @@ void ToggleHelpLine() {
   rows.Put(25, 12, Caller.PrinterOn == -1 ? "Y" : "N");
   rows.Put(25, 24, Caller.PageBellOn == -1 ? "Y" : "N");
   rows.Put(25, 47, Caller.CallerAlarmOn == -1 ? "Y" : "N");
-  rows.Show();
+  rows.Draw();
   EndStatusRows();
 }
 
@@ -183,7 +183,7 @@ void ToggleLocalDisplay() {
   Caller.LocalDisplayOn = -1;
   screen.SetCursor(24, 1);
   screen.ShowCursor(true);
-  StatusRows().Show();  // two grey bars
+  StatusRows().Draw();  // two grey bars
   screen.SetColour(kPlain);
   screen.SetWindow(1, kTextRows);
   screen.SetCursor(1, 1);

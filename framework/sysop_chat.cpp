@@ -40,7 +40,7 @@ void SysopChat() {
   if (localDisplayWas == 0) Pf().screen->SetWindow(1, kTextRows);
   const InterruptedInput interrupted;
 
-  ClearScreen(0);
+  ClearScreen(kBlack);
   DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
               1, 0, 0, 0);
   const int chatStart = ClockMinutes();
@@ -52,7 +52,7 @@ void SysopChat() {
   for (;;) {
     Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
     if (Input.InputResult == Output.Esc) break;
-    GetInput(0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    GetInput(0, 0, kLightGreen, kBlack, 1, "", kLightCyan, kBlack, 0, 0, 1);
   }
 
   Input.InputResult.clear();

@@ -112,7 +112,7 @@ void HandleSysopKey(int32_t keyCode) {
 
 void RepaintSavedScreen(const ScreenBuffer& buffer) {
   LocationMarker marker(9955);
-  ClearScreen(0);
+  ClearScreen(kBlack);
   Run run;
   CellColours(buffer[0], run.fg, run.bg, run.blink);
   marker.Set(9967);

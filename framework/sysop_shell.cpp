@@ -46,7 +46,7 @@ void SysopShell() {
   screen.SetWindow(1, kTextRows);
   Input.LastKeyTime = SecondsSinceMidnight();
 
-  ClearScreen(0);
+  ClearScreen(kBlack);
   NewLines(2);
   DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
   PressEnter();

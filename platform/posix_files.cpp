@@ -13,7 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/failure.h"
@@ -219,6 +221,33 @@ std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
   if (value <= 0) return std::nullopt;
   return value;
 }
+
+// Seconds since the epoch at which the process now holding pid started; nullopt when it
+// cannot be told (no /proc, or the process has gone meanwhile).
+std::optional<long long> ProcessStart(pid_t pid) {
+  auto slurp = [](const std::string& path) {
+    std::string text;
+    FdGuard fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd.get(), chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(got));
+    return text;
+  };
+  // Field 22, counted after the command name, which may hold blanks and parentheses.
+  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  size_t at = stat.rfind(')');
+  if (at == std::string::npos) return std::nullopt;
+  unsigned long long ticks = 0;
+  int field = 2;
+  for (size_t i = at + 1; i < stat.size() && field <= 22; ++i)
+    if (stat[i] == ' ') ++field;
+    else if (field == 22 && stat[i] >= '0' && stat[i] <= '9') ticks = ticks * 10 + static_cast<unsigned>(stat[i] - '0');
+  std::string boot = slurp("/proc/stat");
+  size_t btime = boot.find("\nbtime ");
+  long hertz = sysconf(_SC_CLK_TCK);
+  if (field < 22 || btime == std::string::npos || hertz <= 0) return std::nullopt;
+  return std::atoll(boot.c_str() + btime + 7) + static_cast<long long>(ticks / static_cast<unsigned long long>(hertz));
+}
 }  // namespace
 
 PosixFiles::PosixFiles(std::string baseDirectory, EnvironmentLookup environment)
@@ -309,11 +338,20 @@ void PosixFiles::RemoveLeftovers(const std::string& directory) {
   if (dir == nullptr) return;
   while (dirent* entry = readdir(dir)) {
     std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
-    // Only a process that is gone: a live door (ours or another node's) is still writing.
-    if (!owner || *owner == getpid() || kill(*owner, 0) == 0 || errno != ESRCH) continue;
+    if (!owner) continue;
     std::string path = Join(directory, entry->d_name);
     struct stat st{};
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // Only a writer that is gone: a live door (ours or another node's) is still writing.
+    // A process that started well after the file was last written, this door included,
+    // took the pid again.
+    constexpr long long kClockSlack = 10;
+    bool gone = kill(*owner, 0) != 0 && errno == ESRCH;
+    if (!gone) {
+      std::optional<long long> started = ProcessStart(*owner);
+      gone = started && *started > static_cast<long long>(st.st_mtime) + kClockSlack;
+    }
+    if (gone) unlink(path.c_str());
   }
   closedir(dir);
 }

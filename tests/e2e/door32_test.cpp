@@ -63,6 +63,29 @@ TEST_F(Door32Test, ASocketPairEndInheritedAsTheHandle) {
   ExpectWrittenBack(node_, kHandle);
 }
 
+// Comm type 1: the serial device (a pseudo-terminal standing in) the BBS left open.
+TEST_F(Door32Test, ASerialDeviceInheritedAsTheHandle) {
+  constexpr int kHandle = 6;
+  std::string door32 = Door32("2", kHandle);
+  door32[0] = '1';
+  node_.Write("DOOR32.SYS", door32);
+  PtyPair pty;
+  SpawnOptions options;
+  options.argv = DoorArgv({"DRIFT10.CFG"});
+  options.directory = node_.Path();
+  options.inherited = {{pty.slave, kHandle}};
+  Process door(options);
+  pty.CloseSlave();
+  Stream caller(pty.TakeMaster());
+  ASSERT_TRUE(LeaveThought(caller, "Over the", "serial line"));
+  EXPECT_EQ("exit 0", Describe(door.WaitForExit()));
+  EXPECT_EQ("Ada Lovelace\r\nOver the\r\nserial line\r\n", node_.Read("DRIFT.DAT"));
+  std::vector<std::string> lines = node_.Lines("DOOR32.SYS");
+  ASSERT_EQ(11u, lines.size());
+  EXPECT_EQ("1", lines[0]);
+  EXPECT_EQ("20", lines[7]);
+}
+
 TEST_F(Door32Test, HandleMinusOneWithFdMeansTheStandardStreams) {
   node_.Write("DOOR32.SYS", Door32("2", -1));
   PtyCall call(node_, {"DRIFT10.CFG", "/FD"});

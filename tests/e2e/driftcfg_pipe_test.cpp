@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -70,7 +71,14 @@ class DriftcfgPipeTest : public testing::Test {
       _exit(127);
     }
     close(input[0]);
-    EXPECT_EQ(static_cast<ssize_t>(script.size()), write(input[1], script.data(), script.size()));
+    // A run that reads none of its input (--version) may be gone before the script is
+    // written: that write fails with EPIPE instead of killing the test.
+    void (*oldPipe)(int) = signal(SIGPIPE, SIG_IGN);
+    ssize_t written = write(input[1], script.data(), script.size());
+    if (!(written < 0 && errno == EPIPE)) {
+      EXPECT_EQ(static_cast<ssize_t>(script.size()), written);
+    }
+    signal(SIGPIPE, oldPipe);
     close(input[1]);
     Result result;
     int status = 0;

@@ -79,6 +79,9 @@ TEST_F(Door32StartupTest, AnUnusableHandleIsAnErrorOfItsOwn) {
     EXPECT_TRUE(screenWatch.Saw("DOOR32.SYS: comm handle 9 is not an open socket"));
     EXPECT_EQ(0u, ErrorLog().find("Lintel: ERROR #  " + std::to_string(error) + "  in Line 9909  ON 12-21-1993 AT"))
         << ErrorLog();
+    ASSERT_FALSE(system.systemLog.empty());
+    EXPECT_NE(std::string::npos, system.systemLog.back().find("at location 9909: TakeOver \"comm handle 9\": not an open socket"))
+        << system.systemLog.back();
     EXPECT_EQ(0, line.OpenCount());
     EXPECT_EQ("", line.Sent());
     // Nothing is written back on the error's way out.

@@ -368,6 +368,28 @@ TEST_F(PosixFilesTest, TemporariesOfDeadWritersGoAtTheNextRun) {
   }
 }
 
+// The killed writer's pid may belong to another process by the next run (pids wrap at
+// 32768 on many machines): a temporary older than that process is stale all the same,
+// while one as new as its live owner stays.
+TEST_F(PosixFilesTest, TemporaryOfAWriterWhosePidWasTakenAgainGoes) {
+  pid_t later = fork();
+  if (later == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string stale = ".DRIFT.DAT." + std::to_string(later) + ".0.tmp";
+  const std::string live = ".SFDOORS.DAT." + std::to_string(getppid()) + ".0.tmp";
+  Write(root / stale, "half");
+  Write(root / live, "half");
+  Write(root / "DRIFT.DAT", "x");
+  const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(0, utimensat(AT_FDCWD, (root / stale).c_str(), hourAgo, 0));
+  files.OpenInput("DRIFT.DAT");
+  kill(later, SIGKILL);
+  waitpid(later, nullptr, 0);
+  EXPECT_EQ((std::set<std::string>{"DRIFT.DAT", live}), Entries(root.path()));
+}
+
 TEST_F(PosixFilesTest, ReplaceThatFailsLeavesTheOldFileAndNoTemporary) {
   Write(root / "Drift.dat", "Old Author\r\nold 1\r\nold 2\r\n");
   int errorNumber = InChild([&] {
