@@ -96,7 +96,7 @@ void TakeCommandLine() {
   TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
                 DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
                 " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
-                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
