@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -421,7 +422,14 @@ std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-TmuxServer::TmuxServer(const std::string& prefix) : name_(prefix + std::to_string(getpid())) {}
+namespace {
+// Each server gets a socket of its own: a name used again right after kill-server can
+// reach the old server while it is still going away, and the new session is lost.
+std::atomic<unsigned> tmuxServers{0};
+}  // namespace
+
+TmuxServer::TmuxServer(const std::string& prefix)
+    : name_(prefix + std::to_string(getpid()) + "-" + std::to_string(tmuxServers++)) {}
 
 TmuxServer::~TmuxServer() { Run({"kill-server"}); }
 
@@ -454,8 +462,16 @@ bool TmuxServer::NewSession(const std::string& name, const fs::path& directory, 
   Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", name, "-c", directory.string(), command, ";",
        "set-option", "-g", "status", "off"});
   auto until = SteadyClock::now() + kDeadline;
+  auto retry = SteadyClock::now() + std::chrono::seconds(2);
   while (SteadyClock::now() < until) {
-    if (Run({"display-message", "-p", "-t", name, "#{pane_width}x#{pane_height}"}) == "80x25\n") return true;
+    std::string size = Run({"display-message", "-p", "-t", name, "#{pane_width}x#{pane_height}"});
+    if (size == "80x25\n") return true;
+    // A server too busy to start when asked (a loaded machine) is asked again.
+    if (size.empty() && SteadyClock::now() >= retry) {
+      Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", name, "-c", directory.string(), command, ";",
+           "set-option", "-g", "status", "off"});
+      retry = SteadyClock::now() + std::chrono::seconds(2);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
