@@ -67,7 +67,9 @@ std::pair<long, int> PeakOf(const std::string& door, const std::string& name, co
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string door = argc > 1 ? argv[1] : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "driftdoor").string();
+  std::string door =
+      argc > 1 ? argv[1]
+               : (fs::canonical("/proc/self/exe").parent_path().parent_path() / "driftdoor").string();
   size_t megabytes = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 200;
   size_t size = megabytes << 20;
   std::printf("%s, drop files of %zu MB\n", door.c_str(), megabytes);
@@ -76,25 +78,30 @@ int main(int argc, char** argv) {
     const char* shape;
     Writer write;
   } cases[] = {
-      {"DOOR.SYS", "one huge line", [&](auto put) {
+      {"DOOR.SYS", "one huge line",
+       [&](auto put) {
          put("COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nN\r\nY\r\n");
          Repeat(put, 'A', size);
          put("\r\n");
        }},
-      {"DOOR.SYS", "many lines", [&](auto put) {
+      {"DOOR.SYS", "many lines",
+       [&](auto put) {
          put("COM1:\r\n2400\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nN\r\nY\r\nADA LOVELACE\r\n");
          ShortLines(put, 'y', size);
        }},
-      {"SFDOORS.DAT", "one huge line", [&](auto put) {
+      {"SFDOORS.DAT", "one huge line",
+       [&](auto put) {
          put("7\r\n");
          Repeat(put, 'A', size);
          put("\r\nsecret\r\nAda\r\n2400\r\n1\r\n45\r\n");
        }},
-      {"SFDOORS.DAT", "many lines", [&](auto put) {
+      {"SFDOORS.DAT", "many lines",
+       [&](auto put) {
          put("7\r\nAda Lovelace\r\nsecret\r\nAda\r\n2400\r\n1\r\n45\r\n");
          ShortLines(put, 's', size);
        }},
-      {"GTUSER.BBS", "one huge line", [&](auto put) {
+      {"GTUSER.BBS", "one huge line",
+       [&](auto put) {
          put("A ");
          Repeat(put, 'X', size);
          put(" DOE 555 2400 ANSI 12-20-93 60 45 10:21\r\n");

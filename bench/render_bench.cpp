@@ -51,8 +51,8 @@ void Measure(const char* name, Render render) {
     for (int i = 0; i < 100; ++i) sink = sink + render().size();
     frames += 100;
   }
-  std::printf("%-34s %8.2f us/frame  %6zu bytes/frame  (%d frames)\n", name,
-              elapsed.count() * 1e6 / frames, bytes, frames);
+  std::printf("%-34s %8.2f us/frame  %6zu bytes/frame  (%d frames)\n", name, elapsed.count() * 1e6 / frames,
+              bytes, frames);
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ int main() {
   ScreenCells first = ColourFrame(0), second = ColourFrame(1);
   int same = 0;
   for (int i = 0; i < kScreenCells; ++i) same += first.cells[i] == second.cells[i];
-  std::printf("80 x 25 colour screens, %d of %d cells unchanged between the two frames\n", same, kScreenCells);
+  std::printf("80 x 25 colour screens, %d of %d cells unchanged between the two frames\n", same,
+              kScreenCells);
   Measure("full frame on an unknown terminal", [&] { return RenderFrame(nullptr, first); });
   Measure("every cell changed from last frame", [&] { return RenderFrame(&first, second); });
   Measure("nothing changed", [&] { return RenderFrame(&first, first); });

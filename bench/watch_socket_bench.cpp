@@ -99,10 +99,11 @@ int main() {
   double stalledCost = PresentFrames(watch);
   long dropped = watch.DroppedFrames() - droppedBefore;
 
-  std::printf("per screen change: no viewer %.2f us, one reading viewer %.2f us (%.2f us added; %.1f KiB sent "
-              "for %d changes), one stalled viewer %.2f us (%ld of %d frames dropped; at most %zu KiB held for it)\n",
-              alone, watched, watched - alone, received / 1024.0, kFrames, stalledCost, dropped, kFrames,
-              kWatchViewerBufferBytes / 1024 + 5);
+  std::printf(
+      "per screen change: no viewer %.2f us, one reading viewer %.2f us (%.2f us added; %.1f KiB sent "
+      "for %d changes), one stalled viewer %.2f us (%ld of %d frames dropped; at most %zu KiB held for it)\n",
+      alone, watched, watched - alone, received / 1024.0, kFrames, stalledCost, dropped, kFrames,
+      kWatchViewerBufferBytes / 1024 + 5);
   close(stalled);
   watch.Stop();
   std::filesystem::remove_all(root);

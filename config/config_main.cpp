@@ -12,7 +12,7 @@
 #define BOTTOM_LEFT "\xC8"
 #define BOTTOM_RIGHT "\xBC"
 #define VERTICAL "\xBA"
-#define HORIZONTAL_40                                                                   \
+#define HORIZONTAL_40                                                                \
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD" \
   "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
 
@@ -23,13 +23,13 @@
 #define UTILITY_LINE VERTICAL "     -= Configuration Utility =-        " VERTICAL
 
 const char* const kTitleFrame[6] = {
-    TOP_BORDER, VERTICAL " DRIFTLETTER * VERSION 1.00 FOR SPITFIRE" VERTICAL,
-    CREDIT_1,   CREDIT_2,
+    TOP_BORDER,   VERTICAL " DRIFTLETTER * VERSION 1.00 FOR SPITFIRE" VERTICAL,
+    CREDIT_1,     CREDIT_2,
     UTILITY_LINE, BOTTOM_BORDER,
 };
 const char* const kClosingFrame[6] = {
-    TOP_BORDER, VERTICAL "Thank Your For Using Driftletter V 1.00!" VERTICAL,
-    CREDIT_1,   CREDIT_2,
+    TOP_BORDER,   VERTICAL "Thank Your For Using Driftletter V 1.00!" VERTICAL,
+    CREDIT_1,     CREDIT_2,
     UTILITY_LINE, BOTTOM_BORDER,
 };
 

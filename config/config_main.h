@@ -9,15 +9,15 @@
 #include "config/node_file.h"
 
 /// Exit statuses of driftcfg.
-constexpr int kExitDone = 0;          // "N" answered, or input ended with every file complete
-constexpr int kExitFileError = 1;     // a node file could not be created, written or closed
-constexpr int kExitUsage = 2;         // arguments given; driftcfg takes none
-constexpr int kExitInputEnded = 3;    // input ended before a node file had its four lines
+constexpr int kExitDone = 0;        // "N" answered, or input ended with every file complete
+constexpr int kExitFileError = 1;   // a node file could not be created, written or closed
+constexpr int kExitUsage = 2;       // arguments given; driftcfg takes none
+constexpr int kExitInputEnded = 3;  // input ended before a node file had its four lines
 
 struct ConfigOptions {
-  bool screenControl = true;        // ANSI screen (a terminal) or plain lines
-  bool echoAnswers = false;         // show each line read (no terminal echoed it)
-  std::string baseDirectory;        // where relative file names start; "" = current
+  bool screenControl = true;                           // ANSI screen (a terminal) or plain lines
+  bool echoAnswers = false;                            // show each line read (no terminal echoed it)
+  std::string baseDirectory;                           // where relative file names start; "" = current
   EnvironmentLookup environment = ProcessEnvironment;  // for LINTEL_DRIVE_X
 };
 

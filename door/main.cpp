@@ -88,7 +88,8 @@ std::string StandardStreamsNotATerminal() {
 // The wait of the input loop, letting a slow sysop terminal catch up first.
 class ConsoleWaiter : public Waiter {
  public:
-  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror) : inner_(inner), mirror_(mirror) {}
+  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror)
+      : inner_(inner), mirror_(mirror) {}
   void Wait(unsigned sources, int64_t deadlineMs) override {
     if (mirror_) mirror_->Catchup();
     inner_.Wait(sources, deadlineMs);
@@ -103,8 +104,10 @@ class ConsoleWaiter : public Waiter {
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-    if (std::string_view(argv[1]) == "--version") std::printf("driftdoor %s\n", DRIFT_VERSION);
-    else std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    if (std::string_view(argv[1]) == "--version")
+      std::printf("driftdoor %s\n", DRIFT_VERSION);
+    else
+      std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
     return 0;
   }
   std::string commandLine;
@@ -158,8 +161,9 @@ int main(int argc, char** argv) {
       mirror->Begin();
     }
   };
-  PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack,
-                     [&] { if (mirror) mirror->Bell(); });
+  PosixSystem system(Environment, sysopTerminal, handTerminalOver, takeTerminalBack, [&] {
+    if (mirror) mirror->Bell();
+  });
   PollWaiter pollWaiter(clock, line.get(), &keys);
   pollWaiter.AddSource(&watch);
   ConsoleWaiter waiter(pollWaiter, mirror);
@@ -194,7 +198,8 @@ int main(int argc, char** argv) {
     screen.Attach(&mirrors);  // the new mirror is shown the screen at once
   };
   screen.Attach(&mirrors);
-  if (sysopTerminal >= 0) attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
+  if (sysopTerminal >= 0)
+    attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
   // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
   // standard streams are the local screen and keyboard, as in a local run.
   SetLogonKnownHook([&](bool localLogon) {

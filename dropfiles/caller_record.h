@@ -14,7 +14,7 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
   // Session identity and control.
   std::string DropFilePath;
   ::DropFileKind DropFileKind = ::DropFileKind::kNone;
-  int16_t LocalMode = 0;     // 1: no caller on the line
+  int16_t LocalMode = 0;  // 1: no caller on the line
   std::string SysopName;
   std::string BbsName;
   std::string DropBbsName;
@@ -44,7 +44,7 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
   std::string ConferenceNumber;
   std::string ConferencesJoined;
   std::string LastFileScanDate;
-  int16_t MsgsLeft = 0;  // messages left; DOOR.SYS and USERS.SYS both carry it
+  int16_t MsgsLeft = 0;       // messages left; DOOR.SYS and USERS.SYS both carry it
   std::string LogonTimeText;  // "HH:MM"
   int16_t LogonMinutes = 0;
 

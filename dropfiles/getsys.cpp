@@ -160,8 +160,10 @@ void ReadDorinfo() {
   if (size_t blank = Caller.BaudLineText.find(' '); blank != std::string::npos)
     Caller.ConnectSpeed = Caller.BaudLineText.substr(0, blank);
   // After the speed line, so that a port outside the range wins over its speed.
-  if (IsComPortInRange(Caller.ComPort)) Caller.LocalMode = 0;
-  else GoLocal();
+  if (IsComPortInRange(Caller.ComPort))
+    Caller.LocalMode = 0;
+  else
+    GoLocal();
   Caller.NetworkText = line[6];
   Caller.UserFirstName = line[7];
   Caller.UserLastName = line[8];
@@ -303,8 +305,8 @@ void ReadSfdoorsDat() {
   Caller.DownloadCount = Int32Of(line[13]);
   Caller.TimeLimitMinutes = Int16Of(line[14]);
   Caller.LogonSeconds = Int32Of(line[15]);
-  Caller.LogonTimeText = NumberText(Caller.LogonSeconds / 3600) + ":" +
-                         NumberText(Caller.LogonSeconds % 3600 / 60);
+  Caller.LogonTimeText =
+      NumberText(Caller.LogonSeconds / 3600) + ":" + NumberText(Caller.LogonSeconds % 3600 / 60);
   Caller.SfLine16 = Int32Of(line[16]);
   Caller.SfLine17 = line[17];
   Caller.SfLine18 = line[18];

@@ -17,9 +17,9 @@ struct PcboardFields {
   int32_t UsersSysLong228 = 0;
   int32_t UsersSysLong232 = 0;
   int16_t UsersSysByte236 = 0;
-  int16_t UsersSysWord250 = 0;     // low 16 bits of the USERS.SYS counter at 250
+  int16_t UsersSysWord250 = 0;  // low 16 bits of the USERS.SYS counter at 250
 
-  std::string PcboardSysRecord;    // PCBOARD.SYS record 1 (128 bytes) as read
-  std::string UsersFileRecord;     // the caller's 400-byte users file record as read
-  std::string UsersSysRecord;      // USERS.SYS record 1 (258 bytes) as read
+  std::string PcboardSysRecord;  // PCBOARD.SYS record 1 (128 bytes) as read
+  std::string UsersFileRecord;   // the caller's 400-byte users file record as read
+  std::string UsersSysRecord;    // USERS.SYS record 1 (258 bytes) as read
 };

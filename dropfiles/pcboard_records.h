@@ -4,12 +4,12 @@
 // Every accessor stays inside the record it is given.
 #pragma once
 
-#include "dropfiles/text_rules.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "dropfiles/text_rules.h"
 
 /// A fixed field of a record: its offset and its width in bytes.
 struct RecordField {
@@ -61,7 +61,7 @@ constexpr size_t kPageLength = 110;     // char
 constexpr size_t kUploads = 111;        // int16
 constexpr size_t kDownloads = 113;      // int16
 constexpr RecordField kComment{123, 30};
-constexpr size_t kElapsedTimeOn = 183;  // int16
+constexpr size_t kElapsedTimeOn = 183;          // int16
 constexpr RecordField kExpirationDate{185, 6};  // YYMMDD
 }  // namespace usersfile
 
@@ -73,13 +73,13 @@ constexpr RecordField kPassword{91, 13};
 constexpr RecordField kDataPhone{104, 14};
 constexpr RecordField kHomePhone{118, 14};
 constexpr RecordField kLastCallTime{134, 6};  // "HH:MM "
-constexpr size_t kExpert = 140;  // byte 1 = expert
+constexpr size_t kExpert = 140;               // byte 1 = expert
 constexpr RecordField kProtocol{141, 1};
-constexpr size_t kSecurityLevel = 145;  // int16
-constexpr size_t kTimesOn = 147;        // int16
-constexpr size_t kPageLength = 149;     // char
-constexpr size_t kUploads = 150;        // int16
-constexpr size_t kDownloads = 152;      // int16
+constexpr size_t kSecurityLevel = 145;       // int16
+constexpr size_t kTimesOn = 147;             // int16
+constexpr size_t kPageLength = 149;          // char
+constexpr size_t kUploads = 150;             // int16
+constexpr size_t kDownloads = 152;           // int16
 constexpr size_t kDailyDownloadBytes = 154;  // int32
 constexpr RecordField kComment{158, 31};
 constexpr size_t kElapsedTimeOn = 220;  // int16

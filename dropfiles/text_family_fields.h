@@ -29,19 +29,19 @@ struct TextFamilyFields {
   std::string DropLastLine;  // last line, written only when not empty: DORINFOx.DEF 13, SFDOORS.DAT 33
 
   // DOOR.SYS.
-  std::string ConnectSpeedText;  // 2
-  int16_t DataBits = 0;          // 3
-  std::string SecondsLeftText;   // 18, written back as the BBS wrote it
-  std::string MainDirPath;       // 33
-  std::string GeneralDirPath;    // 34
-  std::string SysopNameText;     // 35
-  std::string EventTime;         // 37
-  std::string AnsiNgText;        // 39
-  int16_t DefaultColour = 0;     // 41
-  int16_t TimeCredits = 0;       // 42
-  std::string LastCallTime;      // 45
-  int16_t MaxFilesPerDay = 0;    // 46
-  int16_t DoorsOpened = 0;       // 51
+  std::string ConnectSpeedText;       // 2
+  int16_t DataBits = 0;               // 3
+  std::string SecondsLeftText;        // 18, written back as the BBS wrote it
+  std::string MainDirPath;            // 33
+  std::string GeneralDirPath;         // 34
+  std::string SysopNameText;          // 35
+  std::string EventTime;              // 37
+  std::string AnsiNgText;             // 39
+  int16_t DefaultColour = 0;          // 41
+  int16_t TimeCredits = 0;            // 42
+  std::string LastCallTime;           // 45
+  int16_t MaxFilesPerDay = 0;         // 46
+  int16_t DoorsOpened = 0;            // 51
   int16_t DoorSysLastFilledLine = 0;  // last line with text, so the writer drops none
 
   // USERINFO.DAT.
@@ -71,7 +71,7 @@ struct TextFamilyFields {
   // SFDOORS.DAT.
   int32_t SfLine8 = 0;
   std::string SfLine9;
-  std::string SfLine10;  // "TRUE"/"FALSE": ANSI
+  std::string SfLine10;          // "TRUE"/"FALSE": ANSI
   int16_t TimeLimitMinutes = 0;  // 14
   int32_t LogonSeconds = 0;      // 15, seconds since midnight
   int32_t SfLine16 = 0;

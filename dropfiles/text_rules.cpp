@@ -83,13 +83,13 @@ int64_t LeadingNumber(std::string_view text) {
 }
 
 int16_t ClampToInt16(int64_t value) {
-  return static_cast<int16_t>(std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(),
-                                                  std::numeric_limits<int16_t>::max()));
+  return static_cast<int16_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 int16_t Int16Of(std::string_view text) { return ClampToInt16(LeadingNumber(text)); }
@@ -167,7 +167,8 @@ constexpr std::string_view kCallinfoSpeeds[] = {"2400", "300", "1200", "9600", "
 }  // namespace
 
 std::string CallinfoSpeedOfCode(std::string_view code) {
-  if (code.size() == 1 && code[0] >= '0' && code[0] <= '5') return std::string(kCallinfoSpeeds[code[0] - '0']);
+  if (code.size() == 1 && code[0] >= '0' && code[0] <= '5')
+    return std::string(kCallinfoSpeeds[code[0] - '0']);
   return std::string(code);
 }
 

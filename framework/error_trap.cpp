@@ -7,17 +7,17 @@
 #include "framework/status.h"
 #include "platform/failure.h"
 #include "platform/steps.h"
-#include "screen/display.h"
 #include "platform/sysop_trace.h"
+#include "screen/display.h"
 
 namespace {
 
 // The error banner's cause for the sysop: the error, the operation and file (the host
 // path the failure names), and the node's own files as given and as resolved.
 void TraceFailure(const RuntimeFailure& failure) {
-  std::string text = "ERROR! " + std::to_string(failure.errorNumber()) + " " + ErrorText(failure.errorNumber()) +
-                     " at location " + std::to_string(failure.location()) + ": " + failure.operation() + " \"" +
-                     failure.path() + "\": " + failure.reason();
+  std::string text = "ERROR! " + std::to_string(failure.errorNumber()) + " " +
+                     ErrorText(failure.errorNumber()) + " at location " + std::to_string(failure.location()) +
+                     ": " + failure.operation() + " \"" + failure.path() + "\": " + failure.reason();
   std::string configFile = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
   if (!configFile.empty() && Session.CommandLine.find("LOCAL") == std::string::npos)
     text += "; node file " + DescribeFile(configFile);

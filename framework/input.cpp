@@ -74,7 +74,8 @@ struct WrappedLines {
 
 // No room left in any answer: its length, or its last line once 20 lines have wrapped.
 bool AnswerFull(const WrappedLines& wrapped, int length) {
-  return length >= static_cast<int>(kMaxAnswerLength) || (wrapped.Full() && Output.CurrentColumn >= kTextColumns);
+  return length >= static_cast<int>(kMaxAnswerLength) ||
+         (wrapped.Full() && Output.CurrentColumn >= kTextColumns);
 }
 
 void EraseLastKey(WrappedLines& wrapped, int startColumn) {
@@ -112,8 +113,8 @@ void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
   wrapped.Add(result.substr(0, space + 1));
   Output.CurrentColumn = static_cast<int16_t>(Output.CurrentColumn - static_cast<int>(result.size()) + i);
   Output.SkipCodeScanOnce = 1;
-  DisplayText(std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, Output.CurrentRow, Output.CurrentColumn,
-              1, 0, 0, 0);
+  DisplayText(std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, Output.CurrentRow, Output.CurrentColumn, 1,
+              0, 0, 0);
   Output.SkipCodeScanOnce = 1;
   DisplayText(tail, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
   result = tail;
@@ -127,9 +128,9 @@ int32_t KeyCodeOf(const std::string& key) {
   return first + 256 * second;
 }
 
-void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t echoBg,
-              int16_t autoEnter, const std::string& prompt, int16_t promptFg, int16_t promptBg,
-              int16_t promptRow, int16_t promptColumn, int16_t echo) {
+void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t echoBg, int16_t autoEnter,
+              const std::string& prompt, int16_t promptFg, int16_t promptBg, int16_t promptRow,
+              int16_t promptColumn, int16_t echo) {
   LocationMarker marker(9906);
   // However the call ends, the screen layer learns whether the answer is a lone Enter.
   struct AnswerFact {

@@ -271,7 +271,8 @@ void DetectAnsi() {
       reported = match == ReportMatch::kComplete;
       if (match == ReportMatch::kNone) report.clear();
     }
-    if (reported || Pf().clock->SteadyMilliseconds() >= until || CarrierLostRaised() || line.CarrierLost()) break;
+    if (reported || Pf().clock->SteadyMilliseconds() >= until || CarrierLostRaised() || line.CarrierLost())
+      break;
     Pf().waiter->Wait(Waiter::kLine, until);
   }
   while (!bracket && line.ByteWaiting()) bracket = line.TakeByte() == '[';

@@ -7,9 +7,9 @@
 #include "framework/cursor_report.h"
 
 struct InputState {
-  std::string InputResult;        // the answer of the last GetInput; "-1" after a timeout
+  std::string InputResult;  // the answer of the last GetInput; "-1" after a timeout
   int16_t LastKeyCode = 0;
-  int32_t LastKeyTime = 0;        // seconds since midnight of the last key
+  int32_t LastKeyTime = 0;  // seconds since midnight of the last key
   int16_t NoNewlineAfterInput = 0;
   CursorReportFilter RemoteKeys;  // the caller's bytes, late cursor-position reports taken out
 };
@@ -24,7 +24,7 @@ struct ConsoleState {
 struct SessionState {
   std::string DoorName;
   std::string DoorVersion;
-  std::string CommandLine;        // upper-cased, leading blanks removed
+  std::string CommandLine;  // upper-cased, leading blanks removed
   int16_t UseFossil = 0;
   int16_t IrqNumber = 0;
   uint16_t FossilAnswer = 0;

@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr uint8_t kBar = 0x70;        // black on grey
-constexpr uint8_t kNode = 0x4E;       // yellow on red
-constexpr uint8_t kBlinking = 0xF0;   // blinking black on grey
-constexpr uint8_t kText = 0x0F;       // white on black, the door's drawing colour
-constexpr uint8_t kPlain = 0x07;      // grey on black
+constexpr uint8_t kBar = 0x70;       // black on grey
+constexpr uint8_t kNode = 0x4E;      // yellow on red
+constexpr uint8_t kBlinking = 0xF0;  // blinking black on grey
+constexpr uint8_t kText = 0x0F;      // white on black, the door's drawing colour
+constexpr uint8_t kPlain = 0x07;     // grey on black
 
 // Rows 24 and 25 composed in full, then written in a few runs: printable runs of one
 // colour through the console (one screen update each), control characters (the arrows
@@ -83,9 +83,7 @@ std::string TimesOnText(int timesOn) {
   return digits;
 }
 
-std::string NodeText() {
-  return std::to_string(Caller.NodeNumber) + (Caller.NodeNumber < 10 ? " " : "");
-}
+std::string NodeText() { return std::to_string(Caller.NodeNumber) + (Caller.NodeNumber < 10 ? " " : ""); }
 
 bool PcboardFamily() { return IsPcboardFamily(Caller.DropFileKind); }
 

@@ -41,8 +41,8 @@ void SysopChat() {
   const InterruptedInput interrupted;
 
   ClearScreen(kBlack);
-  DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
-              1, 0, 0, 0);
+  DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow,
+              Output.CurrentColumn, 1, 0, 0, 0);
   const int chatStart = ClockMinutes();
   Console.ChatActive = 1;
   Output.CurrentRow = 3;
@@ -57,8 +57,8 @@ void SysopChat() {
 
   Input.InputResult.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn,
-              1, 0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow,
+              Output.CurrentColumn, 1, 0, 0, 0);
   int chatMinutes = ClockMinutes() - chatStart;
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
   // The chat is the sysop's doing: its minutes are not charged to the caller.

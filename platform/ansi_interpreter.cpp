@@ -49,37 +49,51 @@ struct AnsiInterpreter::CsiEntry {
 };
 
 const AnsiInterpreter::CsiEntry AnsiInterpreter::kCsiTable[] = {
-    {'A', &AnsiInterpreter::CsiCuu}, {'B', &AnsiInterpreter::CsiCud},
-    {'C', &AnsiInterpreter::CsiCuf}, {'D', &AnsiInterpreter::CsiCub},
-    {'H', &AnsiInterpreter::CsiCup}, {'f', &AnsiInterpreter::CsiCup},
-    {'J', &AnsiInterpreter::CsiEd},  {'K', &AnsiInterpreter::CsiEl},
-    {'m', &AnsiInterpreter::CsiSgr}, {'s', &AnsiInterpreter::CsiScp},
-    {'u', &AnsiInterpreter::CsiRcp},
+    {'A', &AnsiInterpreter::CsiCuu}, {'B', &AnsiInterpreter::CsiCud}, {'C', &AnsiInterpreter::CsiCuf},
+    {'D', &AnsiInterpreter::CsiCub}, {'H', &AnsiInterpreter::CsiCup}, {'f', &AnsiInterpreter::CsiCup},
+    {'J', &AnsiInterpreter::CsiEd},  {'K', &AnsiInterpreter::CsiEl},  {'m', &AnsiInterpreter::CsiSgr},
+    {'s', &AnsiInterpreter::CsiScp}, {'u', &AnsiInterpreter::CsiRcp},
 };
 
 void AnsiInterpreter::Feed(std::string_view bytes, ConsoleTarget& target) {
   for (char c : bytes) {
     uint8_t byte = static_cast<uint8_t>(c);
     switch (state_) {
-      case State::kGround: Ground(byte, target); break;
-      case State::kEscape: Escape(byte, target); break;
-      case State::kCsi: Csi(byte, target); break;
+      case State::kGround:
+        Ground(byte, target);
+        break;
+      case State::kEscape:
+        Escape(byte, target);
+        break;
+      case State::kCsi:
+        Csi(byte, target);
+        break;
     }
   }
 }
 
-int AnsiInterpreter::ParameterCount() const {
-  return anyField_ ? std::min(field_ + 1, kMaxParameters) : 0;
-}
+int AnsiInterpreter::ParameterCount() const { return anyField_ ? std::min(field_ + 1, kMaxParameters) : 0; }
 
 void AnsiInterpreter::Ground(uint8_t byte, ConsoleTarget& target) {
   switch (byte) {
-    case kEscape: state_ = State::kEscape; break;
-    case kCarriageReturn: target.CarriageReturn(); break;
-    case kLineFeed: target.LineFeed(); break;
-    case kBackspace: target.Backspace(); break;
-    case kBell: target.RingBell(); break;
-    default: target.PrintCharacter(byte); break;
+    case kEscape:
+      state_ = State::kEscape;
+      break;
+    case kCarriageReturn:
+      target.CarriageReturn();
+      break;
+    case kLineFeed:
+      target.LineFeed();
+      break;
+    case kBackspace:
+      target.Backspace();
+      break;
+    case kBell:
+      target.RingBell();
+      break;
+    default:
+      target.PrintCharacter(byte);
+      break;
   }
 }
 
@@ -157,9 +171,7 @@ void AnsiInterpreter::CsiCub(ConsoleTarget& target) {
   target.PlaceCursor(target.CursorRow(), target.CursorColumn() - Parameter(0, 1));
 }
 
-void AnsiInterpreter::CsiCup(ConsoleTarget& target) {
-  target.PlaceCursor(Parameter(0, 1), Parameter(1, 1));
-}
+void AnsiInterpreter::CsiCup(ConsoleTarget& target) { target.PlaceCursor(Parameter(0, 1), Parameter(1, 1)); }
 
 void AnsiInterpreter::CsiEd(ConsoleTarget& target) {
   if (Parameter(0, 0) == 2) target.EraseScreen();

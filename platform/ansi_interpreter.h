@@ -78,8 +78,8 @@ class AnsiInterpreter {
 
   State state_ = State::kGround;
   std::array<int, kMaxParameters> parameters_{};
-  int field_ = 0;          // the field being read; kMaxParameters: fields beyond are dropped
-  bool anyField_ = false;  // a digit or ';' was seen
+  int field_ = 0;             // the field being read; kMaxParameters: fields beyond are dropped
+  bool anyField_ = false;     // a digit or ';' was seen
   bool unsupported_ = false;  // a private marker or intermediate byte: dropped at the end
   uint8_t attribute_ = 0x07;
   int savedRow_ = 1, savedColumn_ = 1;

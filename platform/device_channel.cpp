@@ -35,8 +35,7 @@ std::string DeviceChannel::DevicePath(int port) const {
   return "/dev/ttyS" + std::to_string(port - 1);
 }
 
-void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
-                         bool fossil) {
+void DeviceChannel::Open(int port, uint16_t& word, int, int, int32_t, int flowControl, bool fossil) {
   Close();
   std::string path;
   if (adopted_ >= 0) {

@@ -31,8 +31,8 @@ class DeviceChannel : public SerialLine {
   /// fossil set it gets kFossilSignature. flowControl: 1 XON/XOFF, 2 RTS/CTS, 3 both.
   /// speed, dataBits and stopBits are ignored: the line stays as the BBS set it.
   /// Throws RuntimeFailure 68 for a port outside 1..15 or a device that cannot be opened.
-  void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
-            int flowControl, bool fossil) override;
+  void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed, int flowControl,
+            bool fossil) override;
   bool IsOpen() const override { return fd_.get() >= 0; }
   void Purge() override;
   void Send(std::string_view bytes) override;

@@ -23,8 +23,8 @@ class DriverChannel : public SerialLine {
   /// With fossil set, word gets kFossilSignature when both handles are usable, else 0;
   /// without it, unusable handles throw RuntimeFailure 68. The first Open purges the input;
   /// a reopen (the idle reset) keeps what the caller typed meanwhile.
-  void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
-            int flowControl, bool fossil) override;
+  void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed, int flowControl,
+            bool fossil) override;
   bool IsOpen() const override { return open_; }
   void Purge() override;
   void Send(std::string_view bytes) override;

@@ -4,8 +4,7 @@
 
 #include "platform/steps.h"
 
-RuntimeFailure::RuntimeFailure(int errorNumber, std::string operation, std::string path,
-                               std::string reason)
+RuntimeFailure::RuntimeFailure(int errorNumber, std::string operation, std::string path, std::string reason)
     : errorNumber_(errorNumber),
       location_(CurrentLocation()),
       operation_(std::move(operation)),
@@ -16,22 +15,30 @@ RuntimeFailure::RuntimeFailure(int errorNumber, std::string operation, std::stri
 
 int ErrorNumberFromErrno(int errnoValue) {
   switch (errnoValue) {
-    case ENOENT: return kErrorFileNotFound;
-    case ENOTDIR: return kErrorPathNotFound;
+    case ENOENT:
+      return kErrorFileNotFound;
+    case ENOTDIR:
+      return kErrorPathNotFound;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kErrorDiskFull;
+    case EFBIG:
+      return kErrorDiskFull;
     case EACCES:
     case EPERM:
-    case EROFS: return kErrorPermissionDenied;
+    case EROFS:
+      return kErrorPermissionDenied;
     case ENAMETOOLONG:
-    case EINVAL: return kErrorBadFileName;
+    case EINVAL:
+      return kErrorBadFileName;
     case EISDIR:
     case ELOOP:
     case EBUSY:
-    case ETXTBSY: return kErrorPathFileAccess;
+    case ETXTBSY:
+      return kErrorPathFileAccess;
     case ENXIO:
-    case ENODEV: return kErrorDeviceUnavailable;
-    default: return kErrorDeviceIo;
+    case ENODEV:
+      return kErrorDeviceUnavailable;
+    default:
+      return kErrorDeviceIo;
   }
 }

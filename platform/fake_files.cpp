@@ -20,8 +20,12 @@ class StringTextInput : public TextInput {
     if (end == std::string::npos) end = content_.size();
     std::string line = content_.substr(at_, std::min(end - at_, kMaxLineLength));
     at_ = end;
-    if (at_ < content_.size() && content_[at_] == '\r') ++at_;
-    else if (at_ < content_.size()) { ++at_; return line; }  // LF alone
+    if (at_ < content_.size() && content_[at_] == '\r')
+      ++at_;
+    else if (at_ < content_.size()) {
+      ++at_;
+      return line;
+    }                                                           // LF alone
     if (at_ < content_.size() && content_[at_] == '\n') ++at_;  // CR LF
     return line;
   }
@@ -39,18 +43,25 @@ std::unique_ptr<TextInput> MakeStringTextInput(std::string content) {
 
 std::string FakeFiles::Key(std::string_view dosPath) {
   std::string key;
-  for (char c : dosPath) key += (c == '/') ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char c : dosPath)
+    key += (c == '/') ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return key;
 }
 
-void FakeFiles::Put(std::string_view dosPath, std::string content) { files_[Key(dosPath)] = std::move(content); }
+void FakeFiles::Put(std::string_view dosPath, std::string content) {
+  files_[Key(dosPath)] = std::move(content);
+}
 bool FakeFiles::Has(std::string_view dosPath) const { return files_.count(Key(dosPath)) != 0; }
 std::string FakeFiles::Get(std::string_view dosPath) const {
   auto found = files_.find(Key(dosPath));
   return found == files_.end() ? std::string() : found->second;
 }
-void FakeFiles::FailWrites(std::string_view dosPath, int errorNumber) { writeFailures_[Key(dosPath)] = errorNumber; }
-void FakeFiles::FailReads(std::string_view dosPath, int errorNumber) { readFailures_[Key(dosPath)] = errorNumber; }
+void FakeFiles::FailWrites(std::string_view dosPath, int errorNumber) {
+  writeFailures_[Key(dosPath)] = errorNumber;
+}
+void FakeFiles::FailReads(std::string_view dosPath, int errorNumber) {
+  readFailures_[Key(dosPath)] = errorNumber;
+}
 
 std::string FakeFiles::Resolve(std::string_view dosPath) { return Key(dosPath); }
 
@@ -108,7 +119,8 @@ void FakeFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int6
   if (recordNumber < 1) throw RuntimeFailure(kErrorBadRecordNumber, "put", Key(dosPath), "bad record number");
   std::string& content = files_[Key(dosPath)];
   auto offset = static_cast<size_t>((recordNumber - 1) * recordLength);
-  if (content.size() < offset + static_cast<size_t>(recordLength)) content.resize(offset + static_cast<size_t>(recordLength), '\0');
+  if (content.size() < offset + static_cast<size_t>(recordLength))
+    content.resize(offset + static_cast<size_t>(recordLength), '\0');
   std::string record(bytes.substr(0, static_cast<size_t>(recordLength)));
   record.resize(static_cast<size_t>(recordLength), '\0');
   content.replace(offset, record.size(), record);

@@ -27,8 +27,7 @@ class FakeFiles : public Files {
   int64_t FileLength(std::string_view dosPath) override;
   void ReplaceWhole(std::string_view dosPath, std::string_view content) override;
   void Append(std::string_view dosPath, std::string_view bytes) override;
-  std::string ReadRecord(std::string_view dosPath, int64_t recordLength,
-                         int64_t recordNumber) override;
+  std::string ReadRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber) override;
   void WriteRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber,
                    std::string_view bytes) override;
 

@@ -66,8 +66,7 @@ void FakeSerialLine::Deliver() {
   }
 }
 
-void FakeSerialLine::Open(int port, uint16_t& word, int, int, int32_t, int flowControl,
-                          bool fossil) {
+void FakeSerialLine::Open(int port, uint16_t& word, int, int, int32_t, int flowControl, bool fossil) {
   ++openCount_;
   lastPort_ = port;
   lastFlowControl_ = flowControl;

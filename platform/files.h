@@ -50,8 +50,7 @@ class Files {
   virtual void Append(std::string_view dosPath, std::string_view bytes) = 0;
   /// Record recordNumber (from 1) of recordLength bytes. Throws 63 for a number below 1,
   /// 62 when the file ends before the record does.
-  virtual std::string ReadRecord(std::string_view dosPath, int64_t recordLength,
-                                 int64_t recordNumber) = 0;
+  virtual std::string ReadRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber) = 0;
   /// Writes the record in place; other bytes of the file stay as they are.
   virtual void WriteRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber,
                            std::string_view bytes) = 0;

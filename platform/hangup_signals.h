@@ -30,5 +30,6 @@ class TerminalInterruptsApart {
 
  private:
   bool ours_ = false;
-  struct sigaction savedInt_{}, savedQuit_{};
+  struct sigaction savedInt_ {
+  }, savedQuit_{};
 };

@@ -23,16 +23,16 @@ struct EscapeKey {
 };
 
 const EscapeKey kEscapeKeys[] = {
-    {"[A", kUp}, {"[B", kDown}, {"[C", kRight}, {"[D", kLeft},  // xterm, linux, rxvt
-    {"OA", kUp}, {"OB", kDown}, {"OC", kRight}, {"OD", kLeft},  // application cursor mode
-    {"[H", kHome}, {"OH", kHome}, {"[1~", kHome}, {"[7~", kHome},
-    {"[F", kEnd}, {"OF", kEnd}, {"[4~", kEnd}, {"[8~", kEnd},
-    {"[2~", kInsert}, {"[3~", kDelete}, {"[5~", kPageUp}, {"[6~", kPageDown}, {"[Z", kShiftTab},
-    {"OP", kF1}, {"OQ", kF1 + 1}, {"OR", kF1 + 2}, {"OS", kF1 + 3},              // xterm
-    {"[11~", kF1}, {"[12~", kF1 + 1}, {"[13~", kF1 + 2}, {"[14~", kF1 + 3},      // VT220, rxvt
-    {"[[A", kF1}, {"[[B", kF1 + 1}, {"[[C", kF1 + 2}, {"[[D", kF1 + 3}, {"[[E", kF1 + 4},  // linux
-    {"[15~", kF1 + 4}, {"[17~", kF1 + 5}, {"[18~", kF1 + 6}, {"[19~", kF1 + 7},
-    {"[20~", kF1 + 8}, {"[21~", kF1 + 9}, {"[23~", kF11}, {"[24~", kF12},
+    {"[A", kUp},       {"[B", kDown},      {"[C", kRight},    {"[D", kLeft},  // xterm, linux, rxvt
+    {"OA", kUp},       {"OB", kDown},      {"OC", kRight},    {"OD", kLeft},  // application cursor mode
+    {"[H", kHome},     {"OH", kHome},      {"[1~", kHome},    {"[7~", kHome},    {"[F", kEnd},
+    {"OF", kEnd},      {"[4~", kEnd},      {"[8~", kEnd},     {"[2~", kInsert},  {"[3~", kDelete},
+    {"[5~", kPageUp},  {"[6~", kPageDown}, {"[Z", kShiftTab}, {"OP", kF1},       {"OQ", kF1 + 1},
+    {"OR", kF1 + 2},   {"OS", kF1 + 3},                                           // xterm
+    {"[11~", kF1},     {"[12~", kF1 + 1},  {"[13~", kF1 + 2}, {"[14~", kF1 + 3},  // VT220, rxvt
+    {"[[A", kF1},      {"[[B", kF1 + 1},   {"[[C", kF1 + 2},  {"[[D", kF1 + 3},  {"[[E", kF1 + 4},  // linux
+    {"[15~", kF1 + 4}, {"[17~", kF1 + 5},  {"[18~", kF1 + 6}, {"[19~", kF1 + 7}, {"[20~", kF1 + 8},
+    {"[21~", kF1 + 9}, {"[23~", kF11},     {"[24~", kF12},
 };
 
 // Alt+letter gives the scan code of the letter's key.
@@ -64,11 +64,16 @@ bool Utf8Continues(const std::string& sofar, uint8_t byte) {
   if (byte < 0x80 || byte > 0xBF) return false;
   if (sofar.size() != 1) return true;
   switch (static_cast<uint8_t>(sofar[0])) {
-    case 0xE0: return byte >= 0xA0;
-    case 0xED: return byte <= 0x9F;
-    case 0xF0: return byte >= 0x90;
-    case 0xF4: return byte <= 0x8F;
-    default: return true;
+    case 0xE0:
+      return byte >= 0xA0;
+    case 0xED:
+      return byte <= 0x9F;
+    case 0xF0:
+      return byte >= 0x90;
+    case 0xF4:
+      return byte <= 0x8F;
+    default:
+      return true;
   }
 }
 

@@ -16,7 +16,9 @@
 #include "platform/poll_waiter.h"
 
 namespace {
-bool IsOpenDescriptor(int64_t fd) { return fd >= 0 && fd <= INT_MAX && fcntl(static_cast<int>(fd), F_GETFD) >= 0; }
+bool IsOpenDescriptor(int64_t fd) {
+  return fd >= 0 && fd <= INT_MAX && fcntl(static_cast<int>(fd), F_GETFD) >= 0;
+}
 
 [[noreturn]] void BadHandle(int64_t handle, const char* reason) {
   throw RuntimeFailure(kErrorBadFileNumber, "TakeOver", "comm handle " + std::to_string(handle), reason);

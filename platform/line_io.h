@@ -40,9 +40,9 @@ class LineIo {
   /// Bytes sent and waiting for the line to take them, at most; past that Send waits.
   static constexpr size_t kMaxQueued = 64 * 1024;
 
-  /// Sends the bytes in order, as UTF-8 (SetUtf8) and telnet-escaped when asked: what the line cannot take now
-  /// is queued (SendPending sends it on); waits only while the queue is past kMaxQueued.
-  /// Discards once the carrier is lost.
+  /// Sends the bytes in order, as UTF-8 (SetUtf8) and telnet-escaped when asked: what the line cannot take
+  /// now is queued (SendPending sends it on); waits only while the queue is past kMaxQueued. Discards once
+  /// the carrier is lost.
   void Send(std::string_view bytes);
   /// Sends without escaping (telnet commands of our own).
   void SendVerbatim(std::string_view bytes);
@@ -70,8 +70,8 @@ class LineIo {
 
  private:
   struct Endpoint {
-    int fd = -1;         // the descriptor we were given
-    int own = -1;        // our non-blocking description of the same file, or -1
+    int fd = -1;   // the descriptor we were given
+    int own = -1;  // our non-blocking description of the same file, or -1
     bool socket = false;
     bool nonblocking = false;
     int Use() const { return own >= 0 ? own : fd; }

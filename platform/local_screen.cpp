@@ -51,9 +51,7 @@ struct LocalScreen::State : ConsoleTarget {
   ScreenMirror* mirror = nullptr;
   AnsiInterpreter interpreter;
 
-  State() {
-    screen.cells.fill(Cell(kBlank, 0x07));
-  }
+  State() { screen.cells.fill(Cell(kBlank, 0x07)); }
 
   void Present() {
     if (changed && mirror != nullptr) mirror->Present(screen);
@@ -196,11 +194,21 @@ void LocalScreen::PutCell(int row, int column, uint8_t character, uint8_t attrib
 void LocalScreen::Teletype(uint8_t character) {
   // The BIOS teletype acts on the same four controls as the console device.
   switch (character) {
-    case '\r': state_->CarriageReturn(); break;
-    case '\n': state_->NextRow(state_->colour); break;
-    case '\b': state_->Backspace(); break;
-    case kBellCharacter: state_->Ring(); break;
-    default: state_->Draw(character, state_->colour); break;
+    case '\r':
+      state_->CarriageReturn();
+      break;
+    case '\n':
+      state_->NextRow(state_->colour);
+      break;
+    case '\b':
+      state_->Backspace();
+      break;
+    case kBellCharacter:
+      state_->Ring();
+      break;
+    default:
+      state_->Draw(character, state_->colour);
+      break;
   }
   state_->Present();
 }

@@ -58,7 +58,7 @@ std::string ParentOf(const std::string& path) {
 }
 
 bool IsDirectory(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -67,7 +67,7 @@ bool IsDirectory(const std::string& path) {
 // first in byte order, so the choice does not depend on the order readdir gives).
 std::optional<std::string> MatchEntry(const std::string& directory, const std::string& name,
                                       bool wantDirectory) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(Join(directory, name).c_str(), &st) == 0) return name;
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return std::nullopt;
@@ -77,8 +77,8 @@ std::optional<std::string> MatchEntry(const std::string& directory, const std::s
     std::string_view candidate = entry->d_name;
     if (candidate == "." || candidate == ".." || !SameIgnoringCase(candidate, name)) continue;
     bool isDirectory = wantDirectory && IsDirectory(Join(directory, candidate));
-    bool better = !best || (isDirectory && !bestIsDirectory) ||
-                  (isDirectory == bestIsDirectory && candidate < *best);
+    bool better =
+        !best || (isDirectory && !bestIsDirectory) || (isDirectory == bestIsDirectory && candidate < *best);
     if (better) {
       best = std::string(candidate);
       bestIsDirectory = isDirectory;
@@ -101,10 +101,11 @@ void WriteFully(int fd, std::string_view bytes, const char* operation, const std
 
 // A regular file open for reading, or 75 for a directory, device, pipe or socket.
 void RequireRegular(int fd, const char* operation, const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) FailErrno(errno, operation, path);
   if (!S_ISREG(st.st_mode))
-    Fail(kErrorPathFileAccess, operation, path, S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
+    Fail(kErrorPathFileAccess, operation, path,
+         S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file");
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -230,7 +231,8 @@ std::optional<long long> ProcessStart(pid_t pid) {
     FdGuard fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return text;
     char chunk[4096];
-    for (ssize_t got; (got = read(fd.get(), chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(got));
+    for (ssize_t got; (got = read(fd.get(), chunk, sizeof chunk)) > 0;)
+      text.append(chunk, static_cast<size_t>(got));
     return text;
   };
   // Field 22, counted after the command name, which may hold blanks and parentheses.
@@ -240,13 +242,16 @@ std::optional<long long> ProcessStart(pid_t pid) {
   unsigned long long ticks = 0;
   int field = 2;
   for (size_t i = at + 1; i < stat.size() && field <= 22; ++i)
-    if (stat[i] == ' ') ++field;
-    else if (field == 22 && stat[i] >= '0' && stat[i] <= '9') ticks = ticks * 10 + static_cast<unsigned>(stat[i] - '0');
+    if (stat[i] == ' ')
+      ++field;
+    else if (field == 22 && stat[i] >= '0' && stat[i] <= '9')
+      ticks = ticks * 10 + static_cast<unsigned>(stat[i] - '0');
   std::string boot = slurp("/proc/stat");
   size_t btime = boot.find("\nbtime ");
   long hertz = sysconf(_SC_CLK_TCK);
   if (field < 22 || btime == std::string::npos || hertz <= 0) return std::nullopt;
-  return std::atoll(boot.c_str() + btime + 7) + static_cast<long long>(ticks / static_cast<unsigned long long>(hertz));
+  return std::atoll(boot.c_str() + btime + 7) +
+         static_cast<long long>(ticks / static_cast<unsigned long long>(hertz));
 }
 }  // namespace
 
@@ -260,7 +265,7 @@ std::optional<std::string> PosixFiles::Match(const std::string& directory, const
   key += wantDirectory ? 'd' : 'f';
   for (char c : name) key += Fold(c);
   if (auto pinned = pinned_.find(key); pinned != pinned_.end()) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(Join(directory, pinned->second).c_str(), &st) == 0) return pinned->second;
     pinned_.erase(pinned);  // gone since: look again
   }
@@ -282,8 +287,10 @@ PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const
   if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':') {
     std::optional<std::string> mapped;
     if (environment_) mapped = environment_(std::string("LINTEL_DRIVE_") + Fold(rest[0]));
-    if (!mapped || mapped->empty()) root = "/";
-    else root = (*mapped)[0] == '/' ? *mapped : Join(base_, *mapped);
+    if (!mapped || mapped->empty())
+      root = "/";
+    else
+      root = (*mapped)[0] == '/' ? *mapped : Join(base_, *mapped);
     rest.remove_prefix(2);  // "X:name" counts as "X:\name"
   } else if (rest[0] == '/' || rest[0] == '\\') {
     root = "/";
@@ -340,7 +347,7 @@ void PosixFiles::RemoveLeftovers(const std::string& directory) {
     std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name);
     if (!owner) continue;
     std::string path = Join(directory, entry->d_name);
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Only a writer that is gone: a live door (ours or another node's) is still writing.
     // A process that started well after the file was last written, this door included,
@@ -410,7 +417,7 @@ int64_t PosixFiles::FileLength(std::string_view dosPath) {
   Resolved name = ResolveDetailed(dosPath, "length");
   FdGuard fd(OpenExisting(name, kReadFlags, "length"));
   RequireRegular(fd.get(), "length", name.host);
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd.get(), &st) != 0) FailErrno(errno, "length", name.host);
   return static_cast<int64_t>(st.st_size);
 }
@@ -438,7 +445,7 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
   Resolved name = ResolveDetailed(dosPath, "write");
   if (name.directoryMissing) Fail(kErrorPathNotFound, "write", name.host, "no such directory");
   std::string target = name.host;
-  struct stat old{};
+  struct stat old {};
   bool exists = lstat(target.c_str(), &old) == 0;
   if (exists && S_ISLNK(old.st_mode)) {
     // Replace the file the link names and keep the link the sysop made.
@@ -451,7 +458,8 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
     }
   }
   if (exists && !S_ISREG(old.st_mode))
-    Fail(kErrorPathFileAccess, "write", target, S_ISDIR(old.st_mode) ? "is a directory" : "not a regular file");
+    Fail(kErrorPathFileAccess, "write", target,
+         S_ISDIR(old.st_mode) ? "is a directory" : "not a regular file");
 
   std::string directory = ParentOf(target);
   RemoveLeftovers(directory);
@@ -485,8 +493,9 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
   RemoveUnlessKept leftover(temporary);
   if (exists) {
     // Ownership first: a change of owner may clear mode bits.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* checked below */ }
-    struct stat made{};
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* checked below */
+    }
+    struct stat made {};
     if (fstat(fd, &made) != 0) FailErrno(errno, "write", target);
     if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
       // Only root may give a file away: a replacement would take the file from its
@@ -496,7 +505,8 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
       leftover.Keep();
       return RewriteInPlace(existing.get(), content, target);
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default mode */ }
+    if (fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default mode */
+    }
   }
   WriteFully(fd, content, "write", target);
   if (fsync(fd) != 0) FailErrno(errno, "write", target);
@@ -534,13 +544,14 @@ std::string PosixFiles::ReadRecord(std::string_view dosPath, int64_t recordLengt
   FdGuard fd(OpenExisting(name, kReadFlags, "get"));
   RequireRegular(fd.get(), "get", name.host);
   off_t offset = RecordOffset(recordLength, recordNumber, "get", name.host);
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd.get(), &st) != 0) FailErrno(errno, "get", name.host);
   if (st.st_size < offset + recordLength) Fail(kErrorInputPastEnd, "get", name.host, "input past end");
   std::string record(static_cast<size_t>(recordLength), '\0');
   size_t have = 0;
   while (have < record.size()) {
-    ssize_t got = pread(fd.get(), record.data() + have, record.size() - have, offset + static_cast<off_t>(have));
+    ssize_t got =
+        pread(fd.get(), record.data() + have, record.size() - have, offset + static_cast<off_t>(have));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) FailErrno(errno, "get", name.host);
     if (got == 0) Fail(kErrorInputPastEnd, "get", name.host, "input past end");
@@ -559,7 +570,8 @@ void PosixFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int
   record.resize(static_cast<size_t>(recordLength), '\0');
   size_t done = 0;
   while (done < record.size()) {
-    ssize_t put = pwrite(fd.get(), record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+    ssize_t put =
+        pwrite(fd.get(), record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) FailErrno(errno, "put", name.host);
     done += static_cast<size_t>(put);

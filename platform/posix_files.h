@@ -46,8 +46,7 @@ class PosixFiles : public Files {
   /// O_APPEND, created 0644 when missing; the bytes go in one write where the system
   /// allows (the rest follows on a short write).
   void Append(std::string_view dosPath, std::string_view bytes) override;
-  std::string ReadRecord(std::string_view dosPath, int64_t recordLength,
-                         int64_t recordNumber) override;
+  std::string ReadRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber) override;
   /// Writes exactly recordLength bytes at (recordNumber - 1) * recordLength: longer
   /// bytes are cut, shorter ones padded with NUL. Creates the file when missing. A
   /// length or number below 1 gives 63.
@@ -65,7 +64,7 @@ class PosixFiles : public Files {
   std::string base_;
   EnvironmentLookup environment_;
   std::map<std::string, std::string> pinned_;  // parent, kind and folded name -> entry
-  std::set<std::string> swept_;                 // directories already cleared of leftovers
+  std::set<std::string> swept_;                // directories already cleared of leftovers
   int OpenExisting(const Resolved& name, int flags, const char* operation);
   std::optional<std::string> Match(const std::string& directory, const std::string& name, bool wantDirectory);
   void RemoveLeftovers(const std::string& directory);

@@ -2,11 +2,11 @@
 // taken from its modes, as the terminal description's Backspace is often wrong.
 #include "platform/posix_keyboard.h"
 
-#include <cerrno>
-
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -56,4 +56,6 @@ bool PosixKeyboard::KeyWaiting() {
 
 int PosixKeyboard::WaitHandle() const { return closed_ ? -1 : fd_; }
 
-int PosixKeyboard::PendingMilliseconds() const { return parser_.PendingMilliseconds(clock_.SteadyMilliseconds()); }
+int PosixKeyboard::PendingMilliseconds() const {
+  return parser_.PendingMilliseconds(clock_.SteadyMilliseconds());
+}

@@ -4,12 +4,12 @@
 #include "platform/posix_system.h"
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <syslog.h>
 #include <time.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,9 +71,8 @@ pid_t SpawnOnTerminal(const std::string& program, int terminal) {
 }
 }  // namespace
 
-PosixSystem::PosixSystem(EnvironmentLookup environment, int sysopTerminal,
-                         std::function<void()> beforeShell, std::function<void()> afterShell,
-                         std::function<void()> bell)
+PosixSystem::PosixSystem(EnvironmentLookup environment, int sysopTerminal, std::function<void()> beforeShell,
+                         std::function<void()> afterShell, std::function<void()> bell)
     : environment_(std::move(environment)),
       sysopTerminal_(sysopTerminal),
       beforeShell_(std::move(beforeShell)),
@@ -145,7 +144,8 @@ void PosixSystem::WriteSystemLog(const std::string& line) {
         return;  // no log daemon: nothing to tell
       }
     }
-    if (send(logFd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN) return;
+    if (send(logFd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN)
+      return;
     close(logFd);  // the daemon restarted: connect again once
     logFd = -1;
   }

@@ -6,13 +6,13 @@
 // (the door's hang-up handling, a sanitizer's) stays theirs.
 #include "platform/raw_terminal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -160,7 +160,8 @@ bool RawTerminal::Start(int fd, const RawModes& modes) {
   savedModes[slot].fd = fd;
   savedModes[slot].modes = saved;
   savedModes[slot].raw = raw;
-  if (ttyname_r(fd, savedModes[slot].name, sizeof savedModes[slot].name) != 0) savedModes[slot].name[0] = '\0';
+  if (ttyname_r(fd, savedModes[slot].name, sizeof savedModes[slot].name) != 0)
+    savedModes[slot].name[0] = '\0';
   savedModes[slot].order = nextOrder;
   nextOrder = nextOrder + 1;
   savedModes[slot].used = 1;

@@ -16,8 +16,8 @@ class SerialLine {
   /// with fossil set, the driver's answer out (kFossilSignature when present). A speed of
   /// 0 keeps the line as the BBS left it; flowControl 3 = XON/XOFF and RTS/CTS.
   /// Throws RuntimeFailure (68 or 57) when the line cannot be opened.
-  virtual void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed,
-                    int flowControl, bool fossil) = 0;
+  virtual void Open(int port, uint16_t& word, int dataBits, int stopBits, int32_t speed, int flowControl,
+                    bool fossil) = 0;
   virtual bool IsOpen() const = 0;
   /// Drops what has been received and not yet taken.
   virtual void Purge() = 0;

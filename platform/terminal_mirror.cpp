@@ -5,13 +5,13 @@
 // gone; from then on the virtual screen runs on alone.
 #include "platform/terminal_mirror.h"
 
-#include <cerrno>
-#include <csignal>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include "platform/raw_terminal.h"
 #include "platform/terminal_renderer.h"
@@ -110,8 +110,10 @@ void TerminalMirror::Repaint() { last_.reset(); }
 void TerminalMirror::Present(const ScreenCells& screen) {
   if (gone_) return;
   if (!begun_ || !Flush(0)) {
-    if (wanted_) *wanted_ = screen;
-    else wanted_ = std::make_unique<ScreenCells>(screen);
+    if (wanted_)
+      *wanted_ = screen;
+    else
+      wanted_ = std::make_unique<ScreenCells>(screen);
     return;
   }
   wanted_.reset();
@@ -128,8 +130,10 @@ void TerminalMirror::Bell() { Send("\a"); }
 
 void TerminalMirror::Draw(const ScreenCells& screen) {
   std::string bytes = RenderFrame(last_.get(), screen);
-  if (last_) *last_ = screen;
-  else last_ = std::make_unique<ScreenCells>(screen);
+  if (last_)
+    *last_ = screen;
+  else
+    last_ = std::make_unique<ScreenCells>(screen);
   Send(bytes);
 }
 

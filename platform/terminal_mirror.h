@@ -42,10 +42,10 @@ class TerminalMirror : public ScreenMirror {
   void Draw(const ScreenCells& screen);
   bool Write(std::string_view bytes, size_t& written);
 
-  int fd_;         // where the bytes go: our own non-blocking opening of the terminal, or fd
-  int ownFd_ = -1;  // that opening, closed with us
+  int fd_;                          // where the bytes go: our own non-blocking opening of the terminal, or fd
+  int ownFd_ = -1;                  // that opening, closed with us
   bool toggleNonBlocking_ = false;  // fd_ is shared: non-blocking only around each write
-  bool mayRaiseSigpipe_ = false;   // a pipe or socket, not a terminal
+  bool mayRaiseSigpipe_ = false;    // a pipe or socket, not a terminal
   bool gone_ = false, begun_ = false;
   std::unique_ptr<ScreenCells> last_;    // the frame the terminal shows once unsent_ is out
   std::unique_ptr<ScreenCells> wanted_;  // a newer frame held back while behind

@@ -115,8 +115,8 @@ std::string RenderFrame(const ScreenCells* last, const ScreenCells& now) {
   int row = Clamp(now.cursorRow, 1, kScreenRows);
   int column = Clamp(now.cursorColumn, 1, kScreenColumns);
   if (now.cursorShown) {
-    bool moved = last == nullptr || last->cursorRow != now.cursorRow ||
-                 last->cursorColumn != now.cursorColumn;
+    bool moved =
+        last == nullptr || last->cursorRow != now.cursorRow || last->cursorColumn != now.cursorColumn;
     if (cellsChanged || moved || !cursorWasShown) MoveTo(out, row, column);
     if (hidden || !cursorWasShown) out += kShowCursor;
   } else if (!hidden && (last == nullptr || last->cursorShown)) {

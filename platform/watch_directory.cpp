@@ -22,7 +22,8 @@ std::string CheckWatchDirectory(const std::string& path, bool create) {
     if (lstat(path.c_str(), &status) != 0) return path + ": " + std::strerror(errno);
   }
   if (!S_ISDIR(status.st_mode)) return path + ": not a directory";
-  if (status.st_uid != geteuid()) return path + ": owned by uid " + std::to_string(status.st_uid) + ", not by us";
+  if (status.st_uid != geteuid())
+    return path + ": owned by uid " + std::to_string(status.st_uid) + ", not by us";
   if ((status.st_mode & 077) != 0) return path + ": others have access (mode must be 0700)";
   return "";
 }
@@ -39,8 +40,11 @@ std::string WatchNodeLabel(const std::string& socketName) {
   std::string label = socketName.substr(kHead.size(), socketName.size() - kHead.size() - kTail.size());
   size_t dash = label.find('-');
   auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 5 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    return !text.empty() && text.size() <= 5 &&
+           text.find_first_not_of("0123456789") == std::string_view::npos;
   };
   if (dash == std::string::npos) return digits(label) ? label : "";
-  return digits(std::string_view(label).substr(0, dash)) && digits(std::string_view(label).substr(dash + 1)) ? label : "";
+  return digits(std::string_view(label).substr(0, dash)) && digits(std::string_view(label).substr(dash + 1))
+             ? label
+             : "";
 }

@@ -59,12 +59,18 @@ bool DecodeWatchState(std::string_view payload, WatchState& state) {
     size_t equals = line.find('=');
     if (equals == std::string_view::npos) return false;
     std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
-    if (key == "node") good = ParseNumber(value, 0, 99999, state.node) && good;
-    else if (key == "caller") state.caller = value;
-    else if (key == "level") good = ParseNumber(value, -32768, 32767, state.level) && good;
-    else if (key == "minutes") good = ParseNumber(value, -99999, 99999, state.minutesLeft) && good;
-    else if (key == "stage") state.stage = value;
-    else if (key == "display") state.localDisplay = value == "on";
+    if (key == "node")
+      good = ParseNumber(value, 0, 99999, state.node) && good;
+    else if (key == "caller")
+      state.caller = value;
+    else if (key == "level")
+      good = ParseNumber(value, -32768, 32767, state.level) && good;
+    else if (key == "minutes")
+      good = ParseNumber(value, -99999, 99999, state.minutesLeft) && good;
+    else if (key == "stage")
+      state.stage = value;
+    else if (key == "display")
+      state.localDisplay = value == "on";
     // Unknown keys are a newer door's: skipped.
   }
   return good;
@@ -77,7 +83,8 @@ std::string EncodeWatchFrame(const ScreenCells* last, const ScreenCells& now) {
   out += static_cast<char>(now.cursorShown ? 1 : 0);
   for (int rowIndex = 0; rowIndex < kScreenRows; ++rowIndex) {
     const uint16_t* row = &now.cells[rowIndex * kScreenColumns];
-    if (last != nullptr && std::equal(row, row + kScreenColumns, &last->cells[rowIndex * kScreenColumns])) continue;
+    if (last != nullptr && std::equal(row, row + kScreenColumns, &last->cells[rowIndex * kScreenColumns]))
+      continue;
     out += static_cast<char>(rowIndex);
     for (int columnIndex = 0; columnIndex < kScreenColumns; ++columnIndex) {
       out += static_cast<char>(row[columnIndex] & 0xFF);
@@ -100,7 +107,8 @@ bool ApplyWatchFrame(std::string_view payload, ScreenCells& screen) {
   for (size_t at = kFrameHead; at < payload.size(); at += kRowBytes) {
     uint16_t* cells = &screen.cells[byte(at) * kScreenColumns];
     for (int columnIndex = 0; columnIndex < kScreenColumns; ++columnIndex)
-      cells[columnIndex] = static_cast<uint16_t>(byte(at + 2 + 2 * columnIndex) << 8 | byte(at + 1 + 2 * columnIndex));
+      cells[columnIndex] =
+          static_cast<uint16_t>(byte(at + 2 + 2 * columnIndex) << 8 | byte(at + 1 + 2 * columnIndex));
   }
   return true;
 }

@@ -28,7 +28,8 @@ struct WatchState {
   std::string caller;  // code page 437, control characters removed
   int level = 0;
   int minutesLeft = 0;
-  std::string stage;  // where the door is: "start", "question", "line 1", "line 2", "chat", "shell", "farewell"
+  std::string
+      stage;  // where the door is: "start", "question", "line 1", "line 2", "chat", "shell", "farewell"
   bool localDisplay = true;
   bool operator==(const WatchState&) const = default;
 };

@@ -76,7 +76,7 @@ struct WatchSocket::Viewer {
   std::unique_ptr<ScreenCells> last;  // what the viewer shows once out is taken
   bool behind = false;                // frames were dropped: the whole screen is owed
   bool stateOwed = false;
-  bool closing = false;               // refused or gone: closed once out is sent (or at once)
+  bool closing = false;  // refused or gone: closed once out is sent (or at once)
   size_t Owed() const { return out.size() - outFrom; }
 };
 
@@ -173,8 +173,10 @@ void WatchSocket::Publish(const WatchState& state) {
 }
 
 void WatchSocket::Present(const ScreenCells& screen) {
-  if (screen_) *screen_ = screen;
-  else screen_ = std::make_unique<ScreenCells>(screen);
+  if (screen_)
+    *screen_ = screen;
+  else
+    screen_ = std::make_unique<ScreenCells>(screen);
   for (auto& viewer : viewers_) Offer(*viewer);
 }
 
@@ -201,8 +203,10 @@ void WatchSocket::Offer(Viewer& viewer) {
   viewer.stateOwed = false;
   if (viewer.last && *viewer.last == *screen_) return;
   Queue(viewer, kWatchFrame, EncodeWatchFrame(viewer.last.get(), *screen_));
-  if (viewer.last) *viewer.last = *screen_;
-  else viewer.last = std::make_unique<ScreenCells>(*screen_);
+  if (viewer.last)
+    *viewer.last = *screen_;
+  else
+    viewer.last = std::make_unique<ScreenCells>(*screen_);
   Flush(viewer);
 }
 
@@ -216,7 +220,8 @@ void WatchSocket::Queue(Viewer& viewer, char type, std::string_view payload) {
 
 void WatchSocket::Flush(Viewer& viewer) {
   while (viewer.Owed() > 0) {
-    ssize_t count = send(viewer.fd, viewer.out.data() + viewer.outFrom, viewer.Owed(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t count =
+        send(viewer.fd, viewer.out.data() + viewer.outFrom, viewer.Owed(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (count > 0) {
       viewer.outFrom += static_cast<size_t>(count);
       continue;
@@ -305,8 +310,7 @@ void WatchSocket::Serve() {
 
 void WatchSocket::AddWaitHandles(std::vector<WaitHandle>& handles) const {
   if (listenFd_ >= 0) handles.push_back({listenFd_, true, false});
-  for (const auto& viewer : viewers_)
-    handles.push_back({viewer->fd, !viewer->closing, viewer->Owed() > 0});
+  for (const auto& viewer : viewers_) handles.push_back({viewer->fd, !viewer->closing, viewer->Owed() > 0});
 }
 
 bool WatchSocket::KeyWaiting() {

@@ -23,14 +23,22 @@ AfterClearHook afterClearHook = nullptr;
 // The markers and their colours; "*" takes 8 off.
 int MarkerColour(char c) {
   switch (c) {
-    case '@': return 11;
-    case '^': return 12;
-    case '|': return 13;
-    case '{': return 14;
-    case '}': return 15;
-    case '~': return 9;
-    case '`': return 10;
-    default: return -1;
+    case '@':
+      return 11;
+    case '^':
+      return 12;
+    case '|':
+      return 13;
+    case '{':
+      return 14;
+    case '}':
+      return 15;
+    case '~':
+      return 9;
+    case '`':
+      return 10;
+    default:
+      return -1;
   }
 }
 
@@ -111,11 +119,10 @@ void SendToCaller(const std::string& bytes) {
 }  // namespace
 
 void AnsiColour(int16_t fg, int16_t bg, std::string& fgPiece, std::string& bgPiece) {
-  static const char* const kForeground[16] = {
-      "[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;", "[0;33;", "[0;37;",
-      "[1;30;", "[1;34;", "[1;32;", "[1;36;", "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
-  static const char* const kBackground[8] = {"40m", "44m", "42m", "46m",
-                                             "41m", "45m", "43m", "47m"};
+  static const char* const kForeground[16] = {"[0;30;", "[0;34;", "[0;32;", "[0;36;", "[0;31;", "[0;35;",
+                                              "[0;33;", "[0;37;", "[1;30;", "[1;34;", "[1;32;", "[1;36;",
+                                              "[1;31;", "[1;35;", "[1;33;", "[1;37;"};
+  static const char* const kBackground[8] = {"40m", "44m", "42m", "46m", "41m", "45m", "43m", "47m"};
   LocationMarker marker(4468);
   if (Caller.ColourOn == 0) {
     fg = 15;
@@ -132,16 +139,15 @@ void StripCodePrefixes(std::string& text, int start) {
   const int length = static_cast<int>(text.size());
   for (int p = std::max(start, 1); p <= length; ++p) {
     size_t i = static_cast<size_t>(p - 1);
-    if (i + 3 <= text.size() && IsPrefix(text[i]) && IsPrefix(text[i + 1]) &&
-        text[i] != text[i + 1] && IsMarker(text[i + 2]))
+    if (i + 3 <= text.size() && IsPrefix(text[i]) && IsPrefix(text[i + 1]) && text[i] != text[i + 1] &&
+        IsMarker(text[i + 2]))
       text.erase(i, 3);
     if (i + 2 <= text.size() && IsPrefix(text[i]) && IsMarker(text[i + 1])) text.erase(i, 2);
   }
 }
 
-void DisplayText(const std::string& textIn, int16_t fg, int16_t bg, int16_t blink, int16_t beep,
-                 int16_t row, int16_t column, int16_t newLine, int16_t centre, int16_t letterCase,
-                 int16_t codes) {
+void DisplayText(const std::string& textIn, int16_t fg, int16_t bg, int16_t blink, int16_t beep, int16_t row,
+                 int16_t column, int16_t newLine, int16_t centre, int16_t letterCase, int16_t codes) {
   LocationMarker marker(4444);
   if (row != 0) Output.CurrentRow = row;
   if (column != 0) Output.CurrentColumn = column;
@@ -237,10 +243,14 @@ void ClearScreen(int16_t bg) {
   LocationMarker marker(9902);
   Output.CurrentRow = 1;
   Output.CurrentColumn = 1;
-  if (bg >= 8 && bg <= 15) bg -= 8;
-  else if (bg >= 16 && bg <= 23) bg -= 16;
-  else if (bg >= 24 && bg <= 31) bg -= 24;
-  else if (bg > 31) bg = 0;
+  if (bg >= 8 && bg <= 15)
+    bg -= 8;
+  else if (bg >= 16 && bg <= 23)
+    bg -= 16;
+  else if (bg >= 24 && bg <= 31)
+    bg -= 24;
+  else if (bg > 31)
+    bg = 0;
   std::string clear = ColourSequence(15, bg) + Output.Esc + "[2J";
   BetweenSteps();
   if (Caller.LocalMode == 0) SendToCaller(Caller.AnsiOn != 0 ? clear : std::string("\f"));

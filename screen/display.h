@@ -35,9 +35,8 @@ void SetAfterClearHook(AfterClearHook hook);
 /// Shows text at row/column (0 keeps the output position) on the local screen (when
 /// LocalDisplayOn) and to the caller (unless LocalMode), ANSI-positioned and coloured as
 /// the caller's flags allow.
-void DisplayText(const std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t beep,
-                 int16_t row, int16_t column, int16_t newLine, int16_t centre, int16_t letterCase,
-                 int16_t codes);
+void DisplayText(const std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t beep, int16_t row,
+                 int16_t column, int16_t newLine, int16_t centre, int16_t letterCase, int16_t codes);
 
 /// The two pieces of a colour sequence: Esc "[i;3f;" and "4bm" (10 characters together).
 void AnsiColour(int16_t fg, int16_t bg, std::string& fgPiece, std::string& bgPiece);

@@ -57,9 +57,9 @@ int Attach(const std::string& directory, const std::string& label) {
   }
   std::string whyNot;
   size_t dash = label.find('-');
-  std::string socketName = dash == std::string::npos
-                               ? WatchSocketName(std::stoi(label), 1)
-                               : WatchSocketName(std::stoi(label.substr(0, dash)), std::stoi(label.substr(dash + 1)));
+  std::string socketName = dash == std::string::npos ? WatchSocketName(std::stoi(label), 1)
+                                                     : WatchSocketName(std::stoi(label.substr(0, dash)),
+                                                                       std::stoi(label.substr(dash + 1)));
   int fd = ConnectToDoor(directory + "/" + socketName, whyNot);
   if (fd < 0) {
     std::fprintf(stderr, "driftwatch: node %s is not running (%s)\n", label.c_str(), whyNot.c_str());

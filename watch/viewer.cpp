@@ -42,7 +42,8 @@ void InstallSignals() {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signalNumber : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGWINCH}) sigaction(signalNumber, &action, nullptr);
+  for (int signalNumber : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGWINCH})
+    sigaction(signalNumber, &action, nullptr);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, nullptr);
@@ -82,7 +83,8 @@ std::string StateLine(const WatchState& state, const std::string& label) {
 
 class ViewedDoor {
  public:
-  ViewedDoor(int socketFd, int outFd, std::string label) : socketFd_(socketFd), outFd_(outFd), label_(std::move(label)) {}
+  ViewedDoor(int socketFd, int outFd, std::string label)
+      : socketFd_(socketFd), outFd_(outFd), label_(std::move(label)) {}
 
   // A message from the door; false when the door refused us.
   bool Take(char type, const std::string& payload, std::string& message) {
@@ -119,8 +121,10 @@ class ViewedDoor {
     if (!haveScreen_) return;
     bool whole = !drawn_;
     WriteAll(outFd_, RenderFrame(drawn_.get(), screen_));
-    if (drawn_) *drawn_ = screen_;
-    else drawn_ = std::make_unique<ScreenCells>(screen_);
+    if (drawn_)
+      *drawn_ = screen_;
+    else
+      drawn_ = std::make_unique<ScreenCells>(screen_);
     if (whole) DrawState();  // a whole frame clears the terminal, row 26 too
   }
 
@@ -241,6 +245,7 @@ ViewerEnd RunViewer(int socketFd, int inFd, int outFd, const std::string& label,
   SetEmergencyScreenFd(-1);
   raw.Stop();
   // The last screen stays readable on the normal screen once the door has gone.
-  if (end == ViewerEnd::kSessionEnded && session.HaveScreen()) WriteAll(outFd, RenderScreenAsLines(session.Screen()));
+  if (end == ViewerEnd::kSessionEnded && session.HaveScreen())
+    WriteAll(outFd, RenderScreenAsLines(session.Screen()));
   return end;
 }

@@ -148,6 +148,6 @@ std::vector<NodeListing> ListNodes(const std::string& directory, int timeoutMill
 std::string ListingLine(const NodeListing& node) {
   if (!node.refusal.empty()) return node.label + "\t?\t?\trefused: " + node.refusal;
   if (!node.answered) return node.label + "\t?\t?\tnot answering";
-  return node.label + "\t" + Utf8Of(node.state.caller) + "\t" + std::to_string(node.state.minutesLeft) + "\t" +
-         node.state.stage;
+  return node.label + "\t" + Utf8Of(node.state.caller) + "\t" + std::to_string(node.state.minutesLeft) +
+         "\t" + node.state.stage;
 }

@@ -11,9 +11,9 @@
 int ConnectToDoor(const std::string& socketPath, std::string& whyNot);
 
 struct NodeListing {
-  std::string label;     // "1", or "1-2" for the second door with node number 1
+  std::string label;      // "1", or "1-2" for the second door with node number 1
   bool answered = false;  // false: the door did not answer in time
-  std::string refusal;   // the door's reason when it refused us
+  std::string refusal;    // the door's reason when it refused us
   WatchState state;
 };
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 TEST(Cp437ToUtf8, MapsBoxCharactersAndKeepsAscii) {
-  struct Case { const char* cp437; const char* utf8; };
+  struct Case {
+    const char* cp437;
+    const char* utf8;
+  };
   const Case kCases[] = {
       {"\xC9\xCD\xBB", "\u2554\u2550\u2557"},  // top border
       {"\xBA", "\u2551"},
@@ -15,17 +18,20 @@ TEST(Cp437ToUtf8, MapsBoxCharactersAndKeepsAscii) {
 }
 
 TEST(Utf8ToCp437, StoresWhatCodePage437HasAndQuestionMarksTheRest) {
-  struct Case { const char* utf8; const char* cp437; };
+  struct Case {
+    const char* utf8;
+    const char* cp437;
+  };
   const Case kCases[] = {
       {"Caf\u00e9 BBS", "Caf\x82 BBS"},
       {"\u2554\u2550\u2557 \u00f1\u00df\u00a0", "\xC9\xCD\xBB \xA4\xE1\xFF"},
-      {"\u20ac5 \U0001F600 \u0100", "?5 ? ?"},         // no code page 437 form
-      {"e\u0301", "e?"},                                 // a combining accent is a character of its own
-      {"\u0085", "?"},                                   // a C1 control
+      {"\u20ac5 \U0001F600 \u0100", "?5 ? ?"},  // no code page 437 form
+      {"e\u0301", "e?"},                        // a combining accent is a character of its own
+      {"\u0085", "?"},                          // a C1 control
       {"plain ASCII, \"quoted\"", "plain ASCII, \"quoted\""},
       // Bytes that are no UTF-8 character are code page 437 already.
       {"Caf\x82", "Caf\x82"},
-      {"\xC3", "\xC3"},                                  // cut short at the end
+      {"\xC3", "\xC3"},  // cut short at the end
       {"\xC3(", "\xC3("},
       {"\xC0\xAF\xE0\x80\xAF", "\xC0\xAF\xE0\x80\xAF"},  // overlong forms
       {"\xED\xA0\x80", "\xED\xA0\x80"},                  // a surrogate

@@ -6,7 +6,10 @@
 #include <vector>
 
 TEST(ParseInputField, TakesOneField) {
-  struct Case { const char* line; const char* field; };  // nullptr: "Redo from start"
+  struct Case {
+    const char* line;
+    const char* field;
+  };  // nullptr: "Redo from start"
   const Case kCases[] = {
       {"", ""},
       {"   ", ""},
@@ -37,7 +40,10 @@ TEST(ParseInputField, TakesOneField) {
 }
 
 TEST(AnswerReader, EndsLinesAtLfCrLfOrCr) {
-  struct Case { const char* input; std::vector<std::string> lines; };
+  struct Case {
+    const char* input;
+    std::vector<std::string> lines;
+  };
   const Case kCases[] = {
       {"", {}},
       {"a\nb\n", {"a", "b"}},

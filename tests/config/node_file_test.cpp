@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,19 +60,22 @@ TEST_F(NodeFileTest, ResolvesDosStyleNames) {
   Touch("both/Node.cfg");
   fs::create_directories(root_ + "/drive_d/Bbs");
   environment_["LINTEL_DRIVE_D"] = root_ + "/drive_d";
-  struct Case { const char* answer; std::string path; };
+  struct Case {
+    const char* answer;
+    std::string path;
+  };
   const Case kCases[] = {
-      {"DRIFT10.CFG", root_ + "/drift10.cfg"},          // existing file, other case
-      {"NEW.CFG", root_ + "/NEW.CFG"},                  // new file as typed
+      {"DRIFT10.CFG", root_ + "/drift10.cfg"},  // existing file, other case
+      {"NEW.CFG", root_ + "/NEW.CFG"},          // new file as typed
       {"doors\\NODE1\\drift.cfg", root_ + "/Doors/Node1/DRIFT.CFG"},
       {"DOORS/NODE2/X.CFG", root_ + "/Doors/NODE2/X.CFG"},  // missing directory stays as typed
-      {"both\\node.cfg", root_ + "/both/node.cfg"},     // the exact spelling wins
-      {"both\\NoDe.CfG", root_ + "/both/NODE.CFG"},     // else the first in byte order
+      {"both\\node.cfg", root_ + "/both/node.cfg"},         // the exact spelling wins
+      {"both\\NoDe.CfG", root_ + "/both/NODE.CFG"},         // else the first in byte order
       {"d:\\BBS\\NODE3.CFG", root_ + "/drive_d/Bbs/NODE3.CFG"},
       {"D:NODE4.CFG", root_ + "/drive_d/NODE4.CFG"},
       {"Q:\\DOORS\\DRIFT10.CFG", "/DOORS/DRIFT10.CFG"},  // unmapped drive: the root
       {"doors\\..\\Drift10.Cfg", root_ + "/Doors/../drift10.cfg"},
-      {"$HOME/~;`x`", root_ + "/$HOME/~;`x`"},           // nothing but a path
+      {"$HOME/~;`x`", root_ + "/$HOME/~;`x`"},  // nothing but a path
       {"doors\\", root_ + "/Doors/"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.path, Resolve(c.answer)) << c.answer;
@@ -109,7 +112,10 @@ TEST_F(NodeFileTest, ReportsFilesThatCannotBeCreatedOrWritten) {
   ASSERT_LT(socketPath.size(), sizeof address.sun_path);
   std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
   ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
-  struct Case { std::string shown, host; const char* message; };
+  struct Case {
+    std::string shown, host;
+    const char* message;
+  };
   const Case kCases[] = {
       {"C:\\NOWHERE\\DRIFT10.CFG", root_ + "/NOWHERE/DRIFT10.CFG",
        "cannot create \"C:\\NOWHERE\\DRIFT10.CFG\" (as "},
@@ -154,7 +160,8 @@ TEST_F(NodeFileTest, FullDiskLeavesOnlyWholeLines) {
     try {
       file.WriteLine("12345678");
     } catch (const NodeFileError& failure) {
-      bool named = std::string(failure.what()) == "cannot write \"NODE.CFG\" (as " + path + "): File too large";
+      bool named =
+          std::string(failure.what()) == "cannot write \"NODE.CFG\" (as " + path + "): File too large";
       _exit(file.LinesWritten() == 2 && named ? 0 : 2);
     }
     _exit(1);

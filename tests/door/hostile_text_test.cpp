@@ -30,8 +30,8 @@ std::string NumberedLines(int count, const std::map<int, std::string>& set) {
   return Joined(lines);
 }
 
-const std::map<int, std::string> kDoorSysRemote = {
-    {1, "COM1:"}, {2, "2400"}, {4, "1"}, {10, "Door Sys Name"}, {19, "30"}, {20, "GR"}};
+const std::map<int, std::string> kDoorSysRemote = {{1, "COM1:"},          {2, "2400"}, {4, "1"},
+                                                   {10, "Door Sys Name"}, {19, "30"},  {20, "GR"}};
 
 std::map<int, std::string> With(std::map<int, std::string> lines, int number, const std::string& text) {
   lines[number] = text;
@@ -53,9 +53,12 @@ std::vector<Family> Families() {
       {PcboardTest::kUsersFile,
        SampleUsersRecord(1).Bytes() + SampleUsersRecord(2).Bytes() + SampleUsersRecord(3).Bytes()}};
   std::map<std::string, std::string> usersSysNode = pcboardNode;
-  usersSysNode[PcboardTest::kUsersSys] = SampleUsersSys().Text(40, kHostile + nul.substr(kHostile.size())).Bytes();
+  usersSysNode[PcboardTest::kUsersSys] =
+      SampleUsersSys().Text(40, kHostile + nul.substr(kHostile.size())).Bytes();
   return {
-      {"DOOR.SYS", "C:\\BBS\\DOOR.SYS", {{"C:\\BBS\\DOOR.SYS", NumberedLines(52, With(kDoorSysRemote, 10, kHostile))}}},
+      {"DOOR.SYS",
+       "C:\\BBS\\DOOR.SYS",
+       {{"C:\\BBS\\DOOR.SYS", NumberedLines(52, With(kDoorSysRemote, 10, kHostile))}}},
       {"USERINFO.DAT",
        "C:\\BBS\\USERINFO.DAT",
        {{"C:\\BBS\\DOOR.SYS", NumberedLines(52, kDoorSysRemote)},
@@ -66,20 +69,28 @@ std::vector<Family> Families() {
                                          kHostileFirst, "Hacker", "Town", "1", "30", "45", "1"})}}},
       {"CALLINFO.BBS",
        "C:\\WC\\CALLINFO.BBS",
-       {{"C:\\WC\\CALLINFO.BBS", NumberedLines(36, {{1, kHostile}, {2, "0"}, {5, "45"}, {6, "COLOR"},
-                                                    {11, "10:15 12/21/93"}, {28, "REMOTE"}, {29, "COM1"}})}}},
+       {{"C:\\WC\\CALLINFO.BBS", NumberedLines(36, {{1, kHostile},
+                                                    {2, "0"},
+                                                    {5, "45"},
+                                                    {6, "COLOR"},
+                                                    {11, "10:15 12/21/93"},
+                                                    {28, "REMOTE"},
+                                                    {29, "COM1"}})}}},
       {"CHAIN.TXT",
        "C:\\BBS\\CHAIN.TXT",
-       {{"C:\\BBS\\CHAIN.TXT", NumberedLines(29, {{3, kHostile}, {14, "1"}, {16, "2700"}, {20, "2400"}, {21, "1"}})}}},
+       {{"C:\\BBS\\CHAIN.TXT",
+         NumberedLines(29, {{3, kHostile}, {14, "1"}, {16, "2700"}, {20, "2400"}, {21, "1"}})}}},
       {"SFDOORS.DAT",
        "C:\\SF\\SFDOORS.DAT",
-       {{"C:\\SF\\SFDOORS.DAT", NumberedLines(32, {{2, kHostile}, {5, "2400"}, {6, "1"}, {7, "45"}, {10, "TRUE"}})}}},
+       {{"C:\\SF\\SFDOORS.DAT",
+         NumberedLines(32, {{2, kHostile}, {5, "2400"}, {6, "1"}, {7, "45"}, {10, "TRUE"}})}}},
       {"GTUSER.BBS",
        "C:\\GT\\GTUSER.BBS",
        {{"C:\\GT\\GTUSER.BBS", "A " + kHostile + " 555-1212 2400 ANSI 12-20-93 60 45 10:21\r\n"}}},
       {"TRIBBS.SYS",
        "C:\\TRI\\TRIBBS.SYS",
-       {{"C:\\TRI\\TRIBBS.SYS", NumberedLines(18, {{2, kHostile}, {6, "Y"}, {7, "45"}, {12, "1"}, {13, "2400"}})}}},
+       {{"C:\\TRI\\TRIBBS.SYS",
+         NumberedLines(18, {{2, kHostile}, {6, "Y"}, {7, "45"}, {12, "1"}, {13, "2400"}})}}},
       {"PCBOARD.SYS", PcboardTest::kPcboardSys, pcboardNode},
       {"USERS.SYS", PcboardTest::kUsersSys, usersSysNode},
   };
@@ -136,8 +147,8 @@ TEST_F(HostileTextTest, NameFieldsOfEveryFamilyReachNeitherDriftDatNorTheNextCal
 }
 
 TEST_F(HostileTextTest, ThoughtFileWrittenBeforeOrByHandIsShownWithoutControls) {
-  files.Put("DRIFT.DAT", "Mal" ESC "[2Jory\r\n" ESC "]0;x" BEL "line\x7f one\r\n"
-                         ESC "P+q" ESC "\\two \x82\xDB\r\n");
+  files.Put("DRIFT.DAT",
+            "Mal" ESC "[2Jory\r\n" ESC "]0;x" BEL "line\x7f one\r\n" ESC "P+q" ESC "\\two \x82\xDB\r\n");
   std::string sent = NextCallerReceives();
   EXPECT_NE(std::string::npos, sent.find("Just A Thought From Mal[2Jory!")) << sent;
   EXPECT_NE(std::string::npos, sent.find("]0;xline one"));

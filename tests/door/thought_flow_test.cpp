@@ -91,10 +91,12 @@ TEST_F(ThoughtFlowTest, LongSecondLineWrapsOnScreenAndIsStoredAsOneLine) {
 // A caller on the line, from a CHAIN.TXT node (nothing written back).
 void PutChainNode(FakeFiles& files) {
   files.Put("DRIFT10.CFG", CrLfLines({"/bbs/CHAIN.TXT", "Harbor BBS", "Sam", "Sysop"}));
-  files.Put("/bbs/CHAIN.TXT", CrLfLines({"12", "joe", "Joe Caller", "", "25", "M", "1234.50", "12/20/93", "80",
-                                          "25", "50", "0", "0", "1", "1", "3599.00", "/bbs/gfiles/", "/bbs/data/",
-                                          "log.txt", "2400", "1", "Harbor BBS", "Sam Sysop", "37800", "0", "0",
-                                          "0", "0", "0"}));
+  files.Put("/bbs/CHAIN.TXT",
+            CrLfLines({"12",         "joe",       "Joe Caller",   "",           "25",      "M",    "1234.50",
+                       "12/20/93",   "80",        "25",           "50",         "0",       "0",    "1",
+                       "1",          "3599.00",   "/bbs/gfiles/", "/bbs/data/", "log.txt", "2400", "1",
+                       "Harbor BBS", "Sam Sysop", "37800",        "0",          "0",       "0",    "0",
+                       "0"}));
 }
 
 TEST_F(ThoughtFlowTest, OverlongStoredLinesAreShownCutToTheBound) {
@@ -126,7 +128,8 @@ TEST_F(ThoughtFlowTest, MissingOrShortThoughtFileIsLoggedAtLocationZero) {
     const char* logged;
   } cases[] = {
       {"missing", false, "", "Lintel: ERROR #  53  in Line 0  ON 12-21-1993 AT 10:31:0"},
-      {"short", true, CrLfLines({"Jane", "only one line"}), "Lintel: ERROR #  62  in Line 0  ON 12-21-1993 AT 10:31:0"},
+      {"short", true, CrLfLines({"Jane", "only one line"}),
+       "Lintel: ERROR #  62  in Line 0  ON 12-21-1993 AT 10:31:0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

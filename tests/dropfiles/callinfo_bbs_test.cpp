@@ -10,11 +10,42 @@
 namespace {
 const char kPath[] = "C:\\WC\\CALLINFO.BBS";
 
-const std::vector<std::string> kCallinfo = {
-    "JOE CALLER", "3", "Springfield, il", "50", "45", "COLOR", "secret", "12", "7", "kept10",
-    "10:15 12/21/93", "1,2", "3", "1000", "200", "77", "217-555-1212", "12/20/93 21:00", "N", "Z",
-    "12/19/93", "15", "24", "kept24", "8", "9", "kept27", "REMOTE", "COM2", "05/12/70", "38400",
-    "kept32", "V.42BIS/MNP", "kept34", "4", "kept36"};
+const std::vector<std::string> kCallinfo = {"JOE CALLER",
+                                            "3",
+                                            "Springfield, il",
+                                            "50",
+                                            "45",
+                                            "COLOR",
+                                            "secret",
+                                            "12",
+                                            "7",
+                                            "kept10",
+                                            "10:15 12/21/93",
+                                            "1,2",
+                                            "3",
+                                            "1000",
+                                            "200",
+                                            "77",
+                                            "217-555-1212",
+                                            "12/20/93 21:00",
+                                            "N",
+                                            "Z",
+                                            "12/19/93",
+                                            "15",
+                                            "24",
+                                            "kept24",
+                                            "8",
+                                            "9",
+                                            "kept27",
+                                            "REMOTE",
+                                            "COM2",
+                                            "05/12/70",
+                                            "38400",
+                                            "kept32",
+                                            "V.42BIS/MNP",
+                                            "kept34",
+                                            "4",
+                                            "kept36"};
 }  // namespace
 
 using CallinfoBbsTest = TextDropTest;
@@ -73,7 +104,8 @@ TEST_F(CallinfoBbsTest, SpeedCodesReadAndWrittenByOneTable) {
     EXPECT_EQ(c.speed, Caller.ConnectSpeed);
     EXPECT_EQ(c.localMode, Caller.LocalMode);
     WriteCallinfoBbs();
-    EXPECT_EQ("JOE CALLER\r\n" + std::string(c.written) + "\r\n", files_.Get(kPath).substr(0, 14 + strlen(c.written)));
+    EXPECT_EQ("JOE CALLER\r\n" + std::string(c.written) + "\r\n",
+              files_.Get(kPath).substr(0, 14 + strlen(c.written)));
   }
 }
 
@@ -102,8 +134,8 @@ TEST_F(CallinfoBbsTest, ErrorCorrectionNodeAndLogonTime) {
     int16_t errorCorrected;
     int16_t node;
   };
-  for (const Case& c : {Case{"xxMNPxx", "0", -1, 1}, Case{"mnp", "-4", 0, 1}, Case{"MNP5", "70000", -1, 32767},
-                        Case{"", "7", 0, 7}}) {
+  for (const Case& c : {Case{"xxMNPxx", "0", -1, 1}, Case{"mnp", "-4", 0, 1},
+                        Case{"MNP5", "70000", -1, 32767}, Case{"", "7", 0, 7}}) {
     SCOPED_TRACE(c.line33);
     ResetAllState();
     std::vector<std::string> lines = kCallinfo;

@@ -7,9 +7,11 @@ namespace {
 const char kPath[] = "/bbs/temp1/chain.txt";
 
 std::vector<std::string> Chain() {
-  return {"12", "joe", "Joe Caller", "", "25", "M", "1234.50", "12/20/93", "80", "25", "50", "0",
-          "0", "1", "1", "3599.00", "/bbs/gfiles/", "/bbs/data/", "log.txt", "2400", "1",
-          "Harbor BBS", "Sam Sysop", "37800", "0", "0", "0", "0", "0"};
+  return {"12",         "joe",       "Joe Caller",   "",           "25",      "M",    "1234.50",
+          "12/20/93",   "80",        "25",           "50",         "0",       "0",    "1",
+          "1",          "3599.00",   "/bbs/gfiles/", "/bbs/data/", "log.txt", "2400", "1",
+          "Harbor BBS", "Sam Sysop", "37800",        "0",          "0",       "0",    "0",
+          "0"};
 }
 }  // namespace
 

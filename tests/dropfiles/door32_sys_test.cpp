@@ -29,16 +29,52 @@ struct PackageCase {
 const PackageCase kPackages[] = {
     {"Synchronet",
      {"2", "9", "38400", "Synchronet 3.19c", "15", "Ada Lovelace", "Countess", "50", "45", "1", "3"},
-     "\n", 2, 9, "38400", 15, "Ada Lovelace", "Countess", 50, 45, 3},
+     "\n",
+     2,
+     9,
+     "38400",
+     15,
+     "Ada Lovelace",
+     "Countess",
+     50,
+     45,
+     3},
     {"ENiGMA on stdio",
      {"2", "-1", "115200", "ENiGMA-BBS_0.0.14-beta", "3", "Ada Lovelace", "lovelace", "10", "120", "1", "2"},
-     "\r\n", 2, -1, "115200", 3, "Ada Lovelace", "lovelace", 10, 120, 2},
+     "\r\n",
+     2,
+     -1,
+     "115200",
+     3,
+     "Ada Lovelace",
+     "lovelace",
+     10,
+     120,
+     2},
     {"Mystic",
      {"2", "4", "38400", "Mystic 1.12 A48", "2", "Ada Lovelace", "Ada", "20", "60", "1", "1"},
-     "\r\n", 2, 4, "38400", 2, "Ada Lovelace", "Ada", 20, 60, 1},
+     "\r\n",
+     2,
+     4,
+     "38400",
+     2,
+     "Ada Lovelace",
+     "Ada",
+     20,
+     60,
+     1},
     {"WWIV",
      {"2", "6", "115200", "WWIV 5.7", "1", "ADA LOVELACE", "ADA", "255", "300", "1", "4"},
-     "\n", 2, 6, "115200", 1, "ADA LOVELACE", "ADA", 255, 300, 4},
+     "\n",
+     2,
+     6,
+     "115200",
+     1,
+     "ADA LOVELACE",
+     "ADA",
+     255,
+     300,
+     4},
 };
 }  // namespace
 
@@ -86,10 +122,10 @@ TEST_F(Door32SysTest, CommTypeAndEmulation) {
     const char* speed;
     int16_t ansi;
   };
-  for (const Case& c : {Case{"0", "1", 1, "LOCAL", -1}, Case{"1", "0", 0, "19200", 0},
-                        Case{"2", "2", 0, "19200", -1}, Case{"2", "3", 0, "19200", -1},
-                        Case{"2", "4", 0, "19200", -1}, Case{"2", "", 0, "19200", 0},
-                        Case{"", "1", 1, "LOCAL", -1}}) {
+  for (const Case& c :
+       {Case{"0", "1", 1, "LOCAL", -1}, Case{"1", "0", 0, "19200", 0}, Case{"2", "2", 0, "19200", -1},
+        Case{"2", "3", 0, "19200", -1}, Case{"2", "4", 0, "19200", -1}, Case{"2", "", 0, "19200", 0},
+        Case{"", "1", 1, "LOCAL", -1}}) {
     SCOPED_TRACE(std::string(c.commType) + " / " + c.emulation);
     ResetAllState();
     PutLines(kPath, {c.commType, "5", "19200", "BBS 1.0", "1", "Ada", "Ada", "10", "30", c.emulation, "1"});
@@ -115,14 +151,16 @@ TEST_F(Door32SysTest, BlanksAndAShortFile) {
 }
 
 TEST_F(Door32SysTest, KeepsTheByteOrderMarkAndLinesPastEleven) {
-  files_.Put(kPath, "\xEF\xBB\xBF" "2\n5\n38400\nBBS\n1\nAda\nAda\n10\n30\n1\n1\n extra one \nextra two\n");
+  files_.Put(kPath,
+             "\xEF\xBB\xBF"
+             "2\n5\n38400\nBBS\n1\nAda\nAda\n10\n30\n1\n1\n extra one \nextra two\n");
   Caller.DropFilePath = kPath;
   ReadDoor32Sys();
   EXPECT_EQ(2, Caller.CommType);
   SetSessionMinutes(25, 5);
   WriteDoor32Sys();
   EXPECT_EQ("\xEF\xBB\xBF" + CrLfLines({"2", "5", "38400", "BBS", "1", "Ada", "Ada", "10", "25", "1", "1",
-                                         " extra one ", "extra two"}),
+                                        " extra one ", "extra two"}),
             files_.Get(kPath));
 }
 

@@ -9,12 +9,58 @@ const char kPath[] = "C:\\BBS\\NODE3\\DOOR.SYS";
 
 // A 52-line DOOR.SYS as a BBS writes it.
 std::vector<std::string> FullDoorSys() {
-  return {"COM2:", "19200", "8", "3", "38400", "Y", "N", "Y", "Y", "Joe Caller",
-          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
-          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
-          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
-          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
-          "300", "1200", "regular caller", "11", "4"};
+  return {"COM2:",
+          "19200",
+          "8",
+          "3",
+          "38400",
+          "Y",
+          "N",
+          "Y",
+          "Y",
+          "Joe Caller",
+          "Springfield, il",
+          "217-555-1212",
+          "217-555-1313",
+          "secret",
+          "110",
+          "42",
+          "01/31/93",
+          "3600",
+          "60",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "  2",
+          "12/31/99",
+          "57",
+          "Z",
+          "5",
+          "17",
+          "120",
+          "2048",
+          "05/12/70",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Sam Sysop",
+          "joe",
+          "02:00",
+          "Y",
+          "Y",
+          "Y",
+          "7",
+          "0",
+          "01/30/93",
+          "10:15",
+          "21:40",
+          "999",
+          "2",
+          "300",
+          "1200",
+          "regular caller",
+          "11",
+          "4"};
 }
 
 class DoorSysTest : public TextDropTest {
@@ -34,47 +80,47 @@ const std::vector<std::string> kLinesPast52 = {"  0 ", "C:\\BBS\\DL\\", "", "Y"}
 
 TEST_F(DoorSysTest, ReadsEveryLineAndWritesTheSessionBack) {
   for (const std::vector<std::string>& extra : {std::vector<std::string>{}, kLinesPast52})
-  for (const char* lineEnd : {"\r\n", "\n"}) {
-    SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 56 lines"));
-    ResetAllState();
-    std::vector<std::string> lines = FullDoorSys();
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    PutLines(kPath, lines, lineEnd);
-    ReadDoorSys();
-    EXPECT_EQ(DropFileKind::kDoorSys, Caller.DropFileKind);
-    EXPECT_EQ(2, Caller.ComPort);
-    EXPECT_EQ("19200", Caller.ConnectSpeed);
-    EXPECT_EQ(0, Caller.LocalMode);
-    EXPECT_EQ(3, Caller.NodeNumber);
-    EXPECT_EQ("38400", Caller.LockedSpeed);
-    EXPECT_EQ(-1, Caller.LocalDisplayOn);
-    EXPECT_EQ(0, Caller.PrinterOn);
-    EXPECT_EQ(-1, Caller.CallerAlarmOn);
-    EXPECT_EQ("Joe Caller", Caller.UserFullName);
-    EXPECT_EQ(110, Caller.SecurityLevel);
-    EXPECT_EQ("01-31-93", Caller.LastCallDate);
-    EXPECT_EQ(60, Caller.TimeLeftAtStart);
-    EXPECT_EQ(-1, Caller.ColourOn);
-    EXPECT_EQ("2", Caller.ConferenceNumber);
-    EXPECT_EQ(2048, Caller.DownloadKLimit);
-    EXPECT_EQ("joe", Caller.AliasName);
-    EXPECT_EQ(1, Caller.ErrorCorrected);
-    EXPECT_EQ("10:15", Caller.LogonTimeText);
-    EXPECT_EQ(615, Caller.LogonMinutes);
-    EXPECT_EQ(4, Caller.MsgsLeft);
+    for (const char* lineEnd : {"\r\n", "\n"}) {
+      SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 56 lines"));
+      ResetAllState();
+      std::vector<std::string> lines = FullDoorSys();
+      lines.insert(lines.end(), extra.begin(), extra.end());
+      PutLines(kPath, lines, lineEnd);
+      ReadDoorSys();
+      EXPECT_EQ(DropFileKind::kDoorSys, Caller.DropFileKind);
+      EXPECT_EQ(2, Caller.ComPort);
+      EXPECT_EQ("19200", Caller.ConnectSpeed);
+      EXPECT_EQ(0, Caller.LocalMode);
+      EXPECT_EQ(3, Caller.NodeNumber);
+      EXPECT_EQ("38400", Caller.LockedSpeed);
+      EXPECT_EQ(-1, Caller.LocalDisplayOn);
+      EXPECT_EQ(0, Caller.PrinterOn);
+      EXPECT_EQ(-1, Caller.CallerAlarmOn);
+      EXPECT_EQ("Joe Caller", Caller.UserFullName);
+      EXPECT_EQ(110, Caller.SecurityLevel);
+      EXPECT_EQ("01-31-93", Caller.LastCallDate);
+      EXPECT_EQ(60, Caller.TimeLeftAtStart);
+      EXPECT_EQ(-1, Caller.ColourOn);
+      EXPECT_EQ("2", Caller.ConferenceNumber);
+      EXPECT_EQ(2048, Caller.DownloadKLimit);
+      EXPECT_EQ("joe", Caller.AliasName);
+      EXPECT_EQ(1, Caller.ErrorCorrected);
+      EXPECT_EQ("10:15", Caller.LogonTimeText);
+      EXPECT_EQ(615, Caller.LogonMinutes);
+      EXPECT_EQ(4, Caller.MsgsLeft);
 
-    RunSession();
-    WriteDoorSys();
-    std::vector<std::string> expected = FullDoorSys();
-    expected[6 - 1] = "N";
-    expected[7 - 1] = "Y";
-    expected[15 - 1] = "111";
-    expected[17 - 1] = "01-31-93";
-    expected[19 - 1] = "44";  // line 18 keeps the seconds the BBS wrote
-    expected[24 - 1] = "2";
-    expected.insert(expected.end(), extra.begin(), extra.end());
-    EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
-  }
+      RunSession();
+      WriteDoorSys();
+      std::vector<std::string> expected = FullDoorSys();
+      expected[6 - 1] = "N";
+      expected[7 - 1] = "Y";
+      expected[15 - 1] = "111";
+      expected[17 - 1] = "01-31-93";
+      expected[19 - 1] = "44";  // line 18 keeps the seconds the BBS wrote
+      expected[24 - 1] = "2";
+      expected.insert(expected.end(), extra.begin(), extra.end());
+      EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
+    }
 }
 
 TEST_F(DoorSysTest, ComPortRangeDecidesLocalMode) {
@@ -84,9 +130,9 @@ TEST_F(DoorSysTest, ComPortRangeDecidesLocalMode) {
     const char* speed;
     int16_t localMode;
   };
-  for (const Case& c : {Case{"COM0:", 0, "LOCAL", 1}, Case{"COM2:", 2, "19200", 0},
-                        Case{"COM15:", 15, "19200", 0}, Case{"COM16:", 0, "LOCAL", 1},
-                        Case{"", 0, "LOCAL", 1}, Case{"com3:", 3, "19200", 0}}) {
+  for (const Case& c :
+       {Case{"COM0:", 0, "LOCAL", 1}, Case{"COM2:", 2, "19200", 0}, Case{"COM15:", 15, "19200", 0},
+        Case{"COM16:", 0, "LOCAL", 1}, Case{"", 0, "LOCAL", 1}, Case{"com3:", 3, "19200", 0}}) {
     SCOPED_TRACE(c.line1);
     ResetAllState();
     std::vector<std::string> lines = FullDoorSys();
@@ -124,18 +170,17 @@ TEST_F(DoorSysTest, ShortFilesEndWhereTheBbsEndedThem) {
     int emptyFirst, emptyLast;  // lines made empty, 0 for none
     int linesWritten;
   };
-  for (const Case& c : {Case{"31 lines", 31, 0, 0, 32}, Case{"20 lines", 20, 0, 0, 32},
-                        Case{"33 lines", 33, 0, 0, 33}, Case{"33 lines, no main dir", 33, 33, 33, 32},
-                        Case{"34 lines, no general dir", 34, 34, 34, 33},
-                        Case{"52 lines, no main dir and nothing after it", 52, 33, 52, 32},
-                        Case{"52 lines, no general dir and nothing after it", 52, 34, 52, 33},
-                        // Text after an empty path is kept: ending the file there would lose it.
-                        Case{"52 lines, no main dir", 52, 33, 33, 52},
-                        Case{"52 lines, no general dir", 52, 34, 34, 52},
-                        Case{"52 lines, no paths, lines 50 to 52 kept", 52, 33, 49, 52},
-                        // Lines past 52 are kept at their numbers, so the table goes before them.
-                        Case{"55 lines, no paths, lines 53 to 55 kept", 55, 33, 52, 55},
-                        Case{"54 lines, empty from 33", 54, 33, 54, 54}}) {
+  for (const Case& c :
+       {Case{"31 lines", 31, 0, 0, 32}, Case{"20 lines", 20, 0, 0, 32}, Case{"33 lines", 33, 0, 0, 33},
+        Case{"33 lines, no main dir", 33, 33, 33, 32}, Case{"34 lines, no general dir", 34, 34, 34, 33},
+        Case{"52 lines, no main dir and nothing after it", 52, 33, 52, 32},
+        Case{"52 lines, no general dir and nothing after it", 52, 34, 52, 33},
+        // Text after an empty path is kept: ending the file there would lose it.
+        Case{"52 lines, no main dir", 52, 33, 33, 52}, Case{"52 lines, no general dir", 52, 34, 34, 52},
+        Case{"52 lines, no paths, lines 50 to 52 kept", 52, 33, 49, 52},
+        // Lines past 52 are kept at their numbers, so the table goes before them.
+        Case{"55 lines, no paths, lines 53 to 55 kept", 55, 33, 52, 55},
+        Case{"54 lines, empty from 33", 54, 33, 54, 54}}) {
     SCOPED_TRACE(c.name);
     ResetAllState();
     std::vector<std::string> lines = FullDoorSys();

@@ -7,9 +7,19 @@
 namespace {
 const char kPath[] = "C:\\BBS\\DORINFO3.DEF";
 
-const std::vector<std::string> kDorinfo = {
-    "  Harbor BBS  ", "Sam", "Sysop", "COM1", "2400 BAUD,N,8,1", "0", "JOE", "CALLER",
-    "Springfield, il", "1", "10", "25", "  -1"};
+const std::vector<std::string> kDorinfo = {"  Harbor BBS  ",
+                                           "Sam",
+                                           "Sysop",
+                                           "COM1",
+                                           "2400 BAUD,N,8,1",
+                                           "0",
+                                           "JOE",
+                                           "CALLER",
+                                           "Springfield, il",
+                                           "1",
+                                           "10",
+                                           "25",
+                                           "  -1"};
 }  // namespace
 
 using DorinfoTest = TextDropTest;
@@ -38,8 +48,8 @@ TEST_F(DorinfoTest, ReadsTheCallerAndWritesNumbersWithTheirLeadingBlank) {
     SetSessionMinutes(20, 6);
     Caller.SecurityLevel = 11;
     WriteDorinfo();
-    EXPECT_EQ(CrLfLines({"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD,N,8,1", "0", "JOE",
-                         "CALLER", "Springfield, il", "1", " 11", " 20", "-1"}),
+    EXPECT_EQ(CrLfLines({"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD,N,8,1", "0", "JOE", "CALLER",
+                         "Springfield, il", "1", " 11", " 20", "-1"}),
               files_.Get(kPath));
   }
 }
@@ -49,9 +59,9 @@ TEST_F(DorinfoTest, NodeDigitOfTheFileName) {
     const char* path;
     int16_t node;
   };
-  for (const Case& c : {Case{"C:\\BBS\\DORINFO3.DEF", 3}, Case{"DORINFO1.DEF", 1},
-                        Case{"C:\\BBS\\DORINFOA.DEF", 1}, Case{"C:\\BBS\\DORINFO.DEF", 1},
-                        Case{"DORINFO.DEF", 1}, Case{"/BBS/NODE9/DORINFO9.DEF", 9}}) {
+  for (const Case& c :
+       {Case{"C:\\BBS\\DORINFO3.DEF", 3}, Case{"DORINFO1.DEF", 1}, Case{"C:\\BBS\\DORINFOA.DEF", 1},
+        Case{"C:\\BBS\\DORINFO.DEF", 1}, Case{"DORINFO.DEF", 1}, Case{"/BBS/NODE9/DORINFO9.DEF", 9}}) {
     SCOPED_TRACE(c.path);
     ResetAllState();
     PutLines(c.path, kDorinfo);
@@ -68,10 +78,10 @@ TEST_F(DorinfoTest, ComPortAndSpeedLine) {
     int16_t localMode;
     const char* writtenComLine;
   };
-  for (const Case& c : {Case{"COM2", "9600", "", 0, "COM2"},  // no blank: no speed
-                        Case{"COM0", "2400 BAUD,N,8,1", "LOCAL", 1, "COM0"},
-                        Case{"LOCAL", "0 BAUD,N,8,1", "LOCAL", 1, "COM0"},
-                        Case{"COM16", "2400 BAUD", "LOCAL", 1, "COM0"}}) {
+  for (const Case& c :
+       {Case{"COM2", "9600", "", 0, "COM2"},  // no blank: no speed
+        Case{"COM0", "2400 BAUD,N,8,1", "LOCAL", 1, "COM0"},
+        Case{"LOCAL", "0 BAUD,N,8,1", "LOCAL", 1, "COM0"}, Case{"COM16", "2400 BAUD", "LOCAL", 1, "COM0"}}) {
     SCOPED_TRACE(c.comLine);
     ResetAllState();
     std::vector<std::string> lines = kDorinfo;
@@ -82,14 +92,14 @@ TEST_F(DorinfoTest, ComPortAndSpeedLine) {
     EXPECT_EQ(c.speed, Caller.ConnectSpeed);
     EXPECT_EQ(c.localMode, Caller.LocalMode);
     WriteDorinfo();
-    EXPECT_NE(std::string::npos, files_.Get(kPath).find("\r\nSysop\r\n" + std::string(c.writtenComLine) + "\r\n" +
-                                                        c.speedLine + "\r\n"));
+    EXPECT_NE(std::string::npos, files_.Get(kPath).find("\r\nSysop\r\n" + std::string(c.writtenComLine) +
+                                                        "\r\n" + c.speedLine + "\r\n"));
   }
 }
 
 TEST_F(DorinfoTest, ShortFileGraphicsAndNegativeNumbers) {
-  PutLines(kPath, {"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD", "0", "JOE", "CALLER", "Town",
-                   "0", "-3"});
+  PutLines(kPath,
+           {"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD", "0", "JOE", "CALLER", "Town", "0", "-3"});
   ReadDorinfo();
   EXPECT_EQ(0, Caller.ColourOn);
   EXPECT_EQ(-3, Caller.SecurityLevel);
@@ -97,8 +107,8 @@ TEST_F(DorinfoTest, ShortFileGraphicsAndNegativeNumbers) {
   Caller.TimeLeftMinutes = 0;
   WriteDorinfo();
   // Twelve lines: an empty line 13 is not written.
-  EXPECT_EQ(CrLfLines({"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD", "0", "JOE", "CALLER", "Town",
-                       "0", "-3", " 0"}),
+  EXPECT_EQ(CrLfLines({"Harbor BBS", "Sam", "Sysop", "COM1", "2400 BAUD", "0", "JOE", "CALLER", "Town", "0",
+                       "-3", " 0"}),
             files_.Get(kPath));
 }
 

@@ -65,7 +65,8 @@ TEST_F(ExtraLinesTest, EveryWriterPutsBackTheLinesPastItsTableAndTheByteOrderMar
   for (const Family& family : kFamilies) {
     for (const char* lineEnd : {"\r\n", "\n"}) {
       for (bool mark : {false, true}) {
-        SCOPED_TRACE(std::string(family.path) + (lineEnd[0] == '\r' ? " CR LF" : " LF") + (mark ? " BOM" : ""));
+        SCOPED_TRACE(std::string(family.path) + (lineEnd[0] == '\r' ? " CR LF" : " LF") +
+                     (mark ? " BOM" : ""));
         std::vector<std::string> lines = TableLines(family.tableLines);
         std::string plain, extended;
         for (const std::string& l : lines) plain += l + lineEnd;

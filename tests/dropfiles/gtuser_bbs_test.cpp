@@ -57,13 +57,12 @@ TEST_F(GtuserBbsTest, SpeedFieldNamesAndPaddedDate) {
     const char* date;
     int16_t colour;
   };
-  for (const Case& c : {
-           Case{"A JOHN ; 555 19200,2400 ANSI 12-20-93 60 45 10:21", "JOHN", "JOHN  ", "2400", "19200", 0,
-                "12-20-93", -1},
-           Case{"A JOHN DOE 555 LOCAL ansi  1-20-93 60 45 10:21", "JOHN", "JOHN DOE", "LOCAL", "", 1,
-                "1-20-93", 0},
-           Case{"A JOHN DOE 555 38400,LOCAL NONE 12-20-93 60 45 10:21", "JOHN", "JOHN DOE", "LOCAL",
-                "38400", 1, "12-20-93", 0}}) {
+  for (const Case& c : {Case{"A JOHN ; 555 19200,2400 ANSI 12-20-93 60 45 10:21", "JOHN", "JOHN  ", "2400",
+                             "19200", 0, "12-20-93", -1},
+                        Case{"A JOHN DOE 555 LOCAL ansi  1-20-93 60 45 10:21", "JOHN", "JOHN DOE", "LOCAL",
+                             "", 1, "1-20-93", 0},
+                        Case{"A JOHN DOE 555 38400,LOCAL NONE 12-20-93 60 45 10:21", "JOHN", "JOHN DOE",
+                             "LOCAL", "38400", 1, "12-20-93", 0}}) {
     SCOPED_TRACE(c.line);
     ResetAllState();
     files_.Put(kPath, c.line);
@@ -97,10 +96,10 @@ TEST_F(GtuserBbsTest, LinesWithFewerThanNineBlanks) {
   };
   // Missing fields are empty; without the closing logon time the minutes count from now;
   // a missing second limit does not cut the time to 0.
-  for (const Case& c : {Case{"A JOHN DOE 555 2400 ANSI 12-20-93 60 45", "DOE", "12-20-93", 45},
-                        Case{"A JOHN DOE 555 2400 ANSI 12-20-93 60", "DOE", "12-20-93", 60},
-                        Case{"A JOHN DOE", "DOE", "", 0}, Case{"A JOHN", "", "", 0}, Case{"A", "", "", 0},
-                        Case{"", "", "", 0}}) {
+  for (const Case& c :
+       {Case{"A JOHN DOE 555 2400 ANSI 12-20-93 60 45", "DOE", "12-20-93", 45},
+        Case{"A JOHN DOE 555 2400 ANSI 12-20-93 60", "DOE", "12-20-93", 60}, Case{"A JOHN DOE", "DOE", "", 0},
+        Case{"A JOHN", "", "", 0}, Case{"A", "", "", 0}, Case{"", "", "", 0}}) {
     SCOPED_TRACE(c.line);
     ResetAllState();
     files_.Put(kPath, c.line);

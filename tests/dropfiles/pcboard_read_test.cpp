@@ -11,8 +11,8 @@ using PcboardRead = PcboardTest;
 // The node's files without the one named.
 void Remove(FakeFiles& files, const char* name) {
   FakeFiles kept;
-  for (const char* other : {PcboardTest::kPcboardSys, PcboardTest::kUsersSys, PcboardTest::kPcboardDat,
-                            PcboardTest::kUsersFile})
+  for (const char* other :
+       {PcboardTest::kPcboardSys, PcboardTest::kUsersSys, PcboardTest::kPcboardDat, PcboardTest::kUsersFile})
     if (std::string(other) != name && files.Has(other)) kept.Put(other, files.Get(other));
   files = kept;
 }
@@ -67,8 +67,13 @@ TEST_F(PcboardRead, KindOneTakesPcboardSysAndUsersFileFields) {
 TEST_F(PcboardRead, PcboardSysOddValues) {
   PutKindOneNode();
   files_.Put(kPcboardSys, SamplePcboardSys()
-                              .Text(0, "1 ").Text(8, " ").Text(9, " 1").Text(11, "y")
-                              .Text(18, "local").Byte(111, 200).Text(125, " ")
+                              .Text(0, "1 ")
+                              .Text(8, " ")
+                              .Text(9, " 1")
+                              .Text(11, "y")
+                              .Text(18, "local")
+                              .Byte(111, 200)
+                              .Text(125, " ")
                               .Bytes());
   ReadPcboardSys();
   EXPECT_EQ(0, Caller.LocalDisplayOn);  // only "-1" is on
@@ -178,20 +183,29 @@ TEST_F(PcboardRead, BadInputsFailWithErrorAndLocation) {
   const std::string users = UsersFile();
   const Case cases[] = {
       {"kind 1 PCBOARD.SYS missing", false, [](FakeFiles& f) { Remove(f, kPcboardSys); }, 53, 50},
-      {"kind 1 PCBOARD.SYS short", false, [](FakeFiles& f) { f.Put(kPcboardSys, std::string(127, ' ')); }, 62, 50},
+      {"kind 1 PCBOARD.SYS short", false, [](FakeFiles& f) { f.Put(kPcboardSys, std::string(127, ' ')); }, 62,
+       50},
       {"PCBOARD.DAT missing", false, [](FakeFiles& f) { Remove(f, kPcboardDat); }, 53, 60},
-      {"PCBOARD.DAT 118 lines", false, [](FakeFiles& f) { f.Put(kPcboardDat, SamplePcboardDat(118)); }, 62, 60},
+      {"PCBOARD.DAT 118 lines", false, [](FakeFiles& f) { f.Put(kPcboardDat, SamplePcboardDat(118)); }, 62,
+       60},
       {"users file missing", false, [](FakeFiles& f) { Remove(f, kUsersFile); }, 53, 70},
-      {"record number 0", false, [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, 0).Bytes()); }, 63, 70},
-      {"record number -1", false, [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, -1).Bytes()); }, 63, 70},
-      {"users file ends before the record", false, [&](FakeFiles& f) { f.Put(kUsersFile, users.substr(0, 400)); }, 62, 70},
-      {"users file ends inside the record", false, [&](FakeFiles& f) { f.Put(kUsersFile, users.substr(0, 799)); }, 62, 70},
+      {"record number 0", false,
+       [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, 0).Bytes()); }, 63, 70},
+      {"record number -1", false,
+       [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, -1).Bytes()); }, 63, 70},
+      {"users file ends before the record", false,
+       [&](FakeFiles& f) { f.Put(kUsersFile, users.substr(0, 400)); }, 62, 70},
+      {"users file ends inside the record", false,
+       [&](FakeFiles& f) { f.Put(kUsersFile, users.substr(0, 799)); }, 62, 70},
       {"kind 2 PCBOARD.SYS missing", true, [](FakeFiles& f) { Remove(f, kPcboardSys); }, 53, 80},
-      {"kind 2 PCBOARD.DAT short", true, [](FakeFiles& f) { f.Put(kPcboardDat, SamplePcboardDat(28)); }, 62, 60},
+      {"kind 2 PCBOARD.DAT short", true, [](FakeFiles& f) { f.Put(kPcboardDat, SamplePcboardDat(28)); }, 62,
+       60},
       {"kind 2 users file missing", true, [](FakeFiles& f) { Remove(f, kUsersFile); }, 53, 100},
-      {"kind 2 record number 0", true, [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, 0).Bytes()); }, 63, 100},
+      {"kind 2 record number 0", true,
+       [](FakeFiles& f) { f.Put(kPcboardSys, SamplePcboardSys().Int16(23, 0).Bytes()); }, 63, 100},
       {"USERS.SYS missing", true, [](FakeFiles& f) { Remove(f, kUsersSys); }, 53, 110},
-      {"USERS.SYS short", true, [](FakeFiles& f) { f.Put(kUsersSys, SampleUsersSys().Bytes().substr(0, 257)); }, 62, 110},
+      {"USERS.SYS short", true,
+       [](FakeFiles& f) { f.Put(kUsersSys, SampleUsersSys().Bytes().substr(0, 257)); }, 62, 110},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,10 +29,10 @@ TEST_F(PcboardWrite, KindOneRoundTripChangesOnlyTheListedBytes) {
 TEST_F(PcboardWrite, KindOneWritesTheSessionsChanges) {
   PutKindOneNode();
   ReadPcboardSys();
-  Caller.LocalDisplayOn = 0;  // F9
-  Caller.PrinterOn = -1;      // F3
-  Caller.PageBellOn = 0;      // F4
-  Caller.CallerAlarmOn = -1;  // F7
+  Caller.LocalDisplayOn = 0;   // F9
+  Caller.PrinterOn = -1;       // F3
+  Caller.PageBellOn = 0;       // F4
+  Caller.CallerAlarmOn = -1;   // F7
   Caller.SysopNextFlag = "X";  // ALT-X
   Caller.SecurityLevel = 256;  // the sysop's right arrow past 255
   Caller.PageLength = -4;
@@ -41,15 +41,22 @@ TEST_F(PcboardWrite, KindOneWritesTheSessionsChanges) {
   EndOfSession(1500, 0);
   WritePcboardSys();
   EXPECT_EQ(SamplePcboardSys()
-                .Text(0, " 0").Text(2, "-1").Text(4, " 0").Text(6, "-1").Text(8, "X")
-                .Int16(54, 1500).Int16(109, 0).Text(80, "AB  ")
+                .Text(0, " 0")
+                .Text(2, "-1")
+                .Text(4, " 0")
+                .Text(6, "-1")
+                .Text(8, "X")
+                .Int16(54, 1500)
+                .Int16(109, 0)
+                .Text(80, "AB  ")
                 .Bytes(),
             files_.Get(kPcboardSys));
   // Only the caller's record changes; level 256 is clamped to 255, not wrapped to 0.
-  EXPECT_EQ(SampleUsersRecord(1).Bytes() +
-                SampleUsersRecord(2).Byte(107, 255).Int16(108, 43).Byte(110, 0).Int16(111, 70000 - 65536).Bytes() +
-                SampleUsersRecord(3).Bytes(),
-            files_.Get(kUsersFile));
+  EXPECT_EQ(
+      SampleUsersRecord(1).Bytes() +
+          SampleUsersRecord(2).Byte(107, 255).Int16(108, 43).Byte(110, 0).Int16(111, 70000 - 65536).Bytes() +
+          SampleUsersRecord(3).Bytes(),
+      files_.Get(kUsersFile));
 }
 
 TEST_F(PcboardWrite, SysopNextFlagIsOneCharacter) {
@@ -79,17 +86,29 @@ TEST_F(PcboardWrite, KindTwoRoundTrip) {
   // The users file gets the USERS.SYS values, cut to its widths, the level clamped.
   EXPECT_EQ(SampleUsersRecord(1).Bytes() +
                 SampleUsersRecord(2)
-                    .Text(25, city25.substr(0, 24)).Padded(61, 13, "555-0199").Padded(74, 13, "555-0198")
-                    .Text(98, "Y").Text(99, "G").Byte(107, 255).Int16(108, 300).Byte(110, 24)
-                    .Int16(111, 7).Int16(113, 8).Padded(123, 30, "A COMMENT")
+                    .Text(25, city25.substr(0, 24))
+                    .Padded(61, 13, "555-0199")
+                    .Padded(74, 13, "555-0198")
+                    .Text(98, "Y")
+                    .Text(99, "G")
+                    .Byte(107, 255)
+                    .Int16(108, 300)
+                    .Byte(110, 24)
+                    .Int16(111, 7)
+                    .Int16(113, 8)
+                    .Padded(123, 30, "A COMMENT")
                     .Bytes() +
                 SampleUsersRecord(3).Bytes(),
             firstWrite[0]);
   // Kind 2 leaves the four bytes at 80 as they are.
   EXPECT_EQ(SamplePcboardSys().Int16(54, 31).Int16(109, 24).Bytes(), firstWrite[1]);
   EXPECT_EQ(SampleUsersSys()
-                .Text(66, city25).Int16(145, 300)
-                .Byte(39, 1).Text(134, "10:31 ").Int16(220, 33 - 10).Int16(222, 36524)
+                .Text(66, city25)
+                .Int16(145, 300)
+                .Byte(39, 1)
+                .Text(134, "10:31 ")
+                .Int16(220, 33 - 10)
+                .Int16(222, 36524)
                 .Int32(250, -2)  // the low 16 bits as read, sign-extended
                 .Bytes(),
             firstWrite[2]);
@@ -142,7 +161,8 @@ TEST_F(PcboardWrite, FailuresReportTheirStretchAndLeaveLaterFilesAlone) {
     for (const char* name : c.untouched) before.push_back(files_.Get(name));
     files_.FailWrites(c.failing, kErrorDiskFull);
     EXPECT_FAILURE(c.kindTwo ? WriteUsersSys() : WritePcboardSys(), kErrorDiskFull, c.location);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i], files_.Get(c.untouched[i])) << c.untouched[i];
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(before[i], files_.Get(c.untouched[i])) << c.untouched[i];
   }
 }
 

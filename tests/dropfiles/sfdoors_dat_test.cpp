@@ -8,9 +8,10 @@ namespace {
 const char kPath[] = "C:\\SF\\SFDOORS.DAT";
 
 std::vector<std::string> Sfdoors() {
-  return {"57", "JOE CALLER", "SECRET", "JOE", "2400", "2", "45", "1234", "kept9", "true", "50", "3",
-          "4", "60", "34500", "-7", "kept17", "kept18", "kept19", "kept20", "FALSE", "kept22",
-          "kept23", "3", "99", "2", "1000", "100", "300", "400", "217-555-1212", "Springfield",
+  return {"57",     "JOE CALLER", "SECRET", "JOE",    "2400",  "2",      "45",           "1234",
+          "kept9",  "true",       "50",     "3",      "4",     "60",     "34500",        "-7",
+          "kept17", "kept18",     "kept19", "kept20", "FALSE", "kept22", "kept23",       "3",
+          "99",     "2",          "1000",   "100",    "300",   "400",    "217-555-1212", "Springfield",
           "last"};
 }
 }  // namespace
@@ -22,37 +23,37 @@ const std::vector<std::string> kLinesPast33 = {"FALSE", " 0 ", "", "C:\\SF\\DL",
 
 TEST_F(SfdoorsDatTest, ReadsTheCallerAndWritesTheSessionBack) {
   for (const std::vector<std::string>& extra : {std::vector<std::string>{}, kLinesPast33})
-  for (const char* lineEnd : {"\r\n", "\n"}) {
-    SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 39 lines"));
-    ResetAllState();
-    std::vector<std::string> lines = Sfdoors();
-    lines.insert(lines.end(), extra.begin(), extra.end());
-    PutLines(kPath, lines, lineEnd);
-    ReadSfdoorsDat();
-    EXPECT_EQ(DropFileKind::kSfdoorsDat, Caller.DropFileKind);
-    EXPECT_EQ("2400", Caller.ConnectSpeed);
-    EXPECT_EQ(2, Caller.ComPort);
-    EXPECT_EQ(45, Caller.TimeLeftAtStart);
-    EXPECT_EQ(-1, Caller.AnsiOn);
-    EXPECT_EQ(-1, Caller.ColourOn);
-    EXPECT_EQ(0, Caller.ErrorCorrected);
-    EXPECT_EQ(50, Caller.SecurityLevel);
-    EXPECT_EQ("9:35", Caller.LogonTimeText);
-    EXPECT_EQ(631, Caller.LogonMinutes);  // the door's start, so minutes used count from it
-    EXPECT_EQ("12-21-93", Caller.LastCallDate);
-    EXPECT_EQ(1, Caller.TimesOn);
-    EXPECT_EQ(3, Caller.NodeNumber);
-    EXPECT_EQ(-1, Caller.LocalDisplayOn);
+    for (const char* lineEnd : {"\r\n", "\n"}) {
+      SCOPED_TRACE(std::string(lineEnd[0] == '\r' ? "CR LF" : "LF") + (extra.empty() ? "" : ", 39 lines"));
+      ResetAllState();
+      std::vector<std::string> lines = Sfdoors();
+      lines.insert(lines.end(), extra.begin(), extra.end());
+      PutLines(kPath, lines, lineEnd);
+      ReadSfdoorsDat();
+      EXPECT_EQ(DropFileKind::kSfdoorsDat, Caller.DropFileKind);
+      EXPECT_EQ("2400", Caller.ConnectSpeed);
+      EXPECT_EQ(2, Caller.ComPort);
+      EXPECT_EQ(45, Caller.TimeLeftAtStart);
+      EXPECT_EQ(-1, Caller.AnsiOn);
+      EXPECT_EQ(-1, Caller.ColourOn);
+      EXPECT_EQ(0, Caller.ErrorCorrected);
+      EXPECT_EQ(50, Caller.SecurityLevel);
+      EXPECT_EQ("9:35", Caller.LogonTimeText);
+      EXPECT_EQ(631, Caller.LogonMinutes);  // the door's start, so minutes used count from it
+      EXPECT_EQ("12-21-93", Caller.LastCallDate);
+      EXPECT_EQ(1, Caller.TimesOn);
+      EXPECT_EQ(3, Caller.NodeNumber);
+      EXPECT_EQ(-1, Caller.LocalDisplayOn);
 
-    SetSessionMinutes(30, 15);
-    Caller.SecurityLevel = 51;
-    WriteSfdoorsDat();
-    std::vector<std::string> expected = Sfdoors();
-    expected[7 - 1] = "30";
-    expected[11 - 1] = "51";
-    expected.insert(expected.end(), extra.begin(), extra.end());
-    EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
-  }
+      SetSessionMinutes(30, 15);
+      Caller.SecurityLevel = 51;
+      WriteSfdoorsDat();
+      std::vector<std::string> expected = Sfdoors();
+      expected[7 - 1] = "30";
+      expected[11 - 1] = "51";
+      expected.insert(expected.end(), extra.begin(), extra.end());
+      EXPECT_EQ(CrLfLines(expected), files_.Get(kPath));
+    }
 }
 
 TEST_F(SfdoorsDatTest, WordsSpeedAndLogonSeconds) {

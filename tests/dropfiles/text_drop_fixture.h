@@ -21,7 +21,9 @@
 class TextDropTest : public ::testing::Test {
  protected:
   TextDropTest()
-      : clock_({1993, 12, 21, 10, 31, 5, 0}), line_(clock_), keyboard_(clock_),
+      : clock_({1993, 12, 21, 10, 31, 5, 0}),
+        line_(clock_),
+        keyboard_(clock_),
         waiter_(clock_, line_, keyboard_) {}
 
   void SetUp() override {
@@ -93,4 +95,3 @@ class TextDropTest : public ::testing::Test {
   FakeFiles files_;
   LocalScreen screen_;
 };
-

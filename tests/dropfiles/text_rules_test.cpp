@@ -12,12 +12,10 @@ struct NumberCase {
   int64_t value;
 };
 const NumberCase kNumberCases[] = {
-    {"", 0},          {"abc", 0},      {"   42", 42},      {"42abc", 42},   {"-17", -17},
-    {"+8", 8},        {"-", 0},        {"- 5", 0},         {"1 2", 1},      {"2.5", 2},
-    {"3.5", 4},       {"-2.5", -2},    {"-3.5", -4},       {"2.51", 3},     {"2.50000001", 3},
-    {"2.49999", 2},   {".5", 0},       {".6", 1},          {"7.", 7},       {"0.5", 0},
-    {"1.5", 2},       {"1e999", 1},    {"12:30", 12},      {"007", 7},      {"1,200", 1},
-    {"\t5", 0},  // only blanks are skipped
+    {"", 0},           {"abc", 0},     {"   42", 42}, {"42abc", 42}, {"-17", -17}, {"+8", 8},    {"-", 0},
+    {"- 5", 0},        {"1 2", 1},     {"2.5", 2},    {"3.5", 4},    {"-2.5", -2}, {"-3.5", -4}, {"2.51", 3},
+    {"2.50000001", 3}, {"2.49999", 2}, {".5", 0},     {".6", 1},     {"7.", 7},    {"0.5", 0},   {"1.5", 2},
+    {"1e999", 1},      {"12:30", 12},  {"007", 7},    {"1,200", 1},  {"\t5", 0},  // only blanks are skipped
 };
 }  // namespace
 
@@ -60,7 +58,9 @@ TEST(TextRules, SmallTests) {
   EXPECT_EQ(0, MinutesOfTimeText(""));
   EXPECT_EQ("-12", NumberText(-12));
   EXPECT_EQ("0", NumberText(0));
-  EXPECT_EQ("ab \x80\xFF", WithoutControlCharacters("\x01" "a\t\x1f\x7f" "b\r\n \x80\xFF\x1b"));
+  EXPECT_EQ("ab \x80\xFF", WithoutControlCharacters("\x01"
+                                                    "a\t\x1f\x7f"
+                                                    "b\r\n \x80\xFF\x1b"));
 }
 
 TEST(DropFileWriter, EndsEveryLineWithCrLf) {

@@ -1,9 +1,8 @@
 // driftdoor on the line DOOR32.SYS hands over: a socket the door inherits by number,
 // a telnet client whose connection socat hands over, the standard streams of a "/FD"
 // run when the handle is -1, and a handle that is not open.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,9 +15,10 @@ using namespace e2e;
 // As Mystic writes it, for a caller on descriptor handle.
 std::string Door32(const std::string& commType, int handle, const std::string& lineEnd = "\r\n") {
   std::string text;
-  for (const std::string& line : {commType, std::to_string(handle), std::string("38400"), std::string("Mystic 1.12 A48"),
-                                  std::string("2"), std::string("Ada Lovelace"), std::string("Countess"),
-                                  std::string("20"), std::string("60"), std::string("1"), std::string("1")})
+  for (const std::string& line :
+       {commType, std::to_string(handle), std::string("38400"), std::string("Mystic 1.12 A48"),
+        std::string("2"), std::string("Ada Lovelace"), std::string("Countess"), std::string("20"),
+        std::string("60"), std::string("1"), std::string("1")})
     text += line + lineEnd;
   return text;
 }
@@ -113,7 +113,8 @@ TEST_F(Door32Test, AHandleThatIsNotOpenEndsAtOnceWithTheError) {
   EXPECT_TRUE(errorOutput.WaitForEnd());
   EXPECT_NE(std::string::npos, errorOutput.Received().find("DOOR32.SYS: comm handle 7 is not an open socket"))
       << errorOutput.Received();
-  EXPECT_EQ(0u, node_.Read("LINTEL.ERR").find("Lintel: ERROR #  52  in Line 9909  ON ")) << node_.Read("LINTEL.ERR");
+  EXPECT_EQ(0u, node_.Read("LINTEL.ERR").find("Lintel: ERROR #  52  in Line 9909  ON "))
+      << node_.Read("LINTEL.ERR");
   EXPECT_EQ(Door32("2", 7), node_.Read("DOOR32.SYS"));
 }
 
@@ -124,14 +125,16 @@ TEST_F(Door32Test, ATelnetClientWhoseSocketSocatHandsOver) {
   node_.Write("DOOR32.SYS", Door32("2", 7));
   int port = FreeTcpPort();
   SpawnOptions options;
-  options.argv = {"/usr/bin/env", "socat", "TCP-LISTEN:" + std::to_string(port) + ",reuseaddr,bind=127.0.0.1",
-                  std::string("EXEC:") + HAND_OVER_SOCKET_PATH + " 7 " + DRIFTDOOR_PATH + " DRIFT10.CFG,nofork"};
+  options.argv = {
+      "/usr/bin/env", "socat", "TCP-LISTEN:" + std::to_string(port) + ",reuseaddr,bind=127.0.0.1",
+      std::string("EXEC:") + HAND_OVER_SOCKET_PATH + " 7 " + DRIFTDOOR_PATH + " DRIFT10.CFG,nofork"};
   options.directory = node_.Path();
   Process socat(options);
   TmuxServer tmux("door32");
   // Retried until socat listens: a refused telnet ends and the loop tries again.
-  ASSERT_TRUE(tmux.NewSession("caller", node_.Path(),
-                              "until telnet 127.0.0.1 " + std::to_string(port) + "; do sleep 0.2; done; sleep 60"));
+  ASSERT_TRUE(
+      tmux.NewSession("caller", node_.Path(),
+                      "until telnet 127.0.0.1 " + std::to_string(port) + "; do sleep 0.2; done; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("caller", "Just A Thought From Old Author!")) << tmux.Screen("caller");
   ASSERT_TRUE(tmux.WaitForText("caller", "Do You Want To leave A Thought")) << tmux.Screen("caller");
   tmux.Type("caller", "y");

@@ -24,7 +24,7 @@ struct FileState {
 };
 
 FileState StateOf(const NodeFolder& node, const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   stat((node.Path() / name).c_str(), &st);
   return {node.Read(name), st.st_uid, st.st_mode & 07777};
 }
@@ -33,7 +33,8 @@ FileState StateOf(const NodeFolder& node, const std::string& name) {
 // shown is the author's.
 bool ReachQuestion(Stream& caller, const std::string& author) {
   return caller.WaitFor(" \x1b[6n") && (caller.Send("\x1b[1;1R"), true) &&
-         caller.WaitFor("Just A Thought From " + author + "!") && caller.WaitFor("Do You Want To leave A Thought [Y/N]");
+         caller.WaitFor("Just A Thought From " + author + "!") &&
+         caller.WaitFor("Do You Want To leave A Thought [Y/N]");
 }
 
 // At the question: "y" and two lines, each when its prompt has come.
@@ -106,12 +107,14 @@ TEST_F(DoorBbsFilesTest, FilesTheDoorMayNotWriteStayAsTheyAre) {
     EXPECT_EQ(c.logged, log.substr(0, std::string(c.logged).size())) << log;
     EXPECT_EQ(kOldSfdoors, node.Read("SFDOORS.DAT"));  // never written back after a failure
     FileState drift = StateOf(node, "DRIFT.DAT");
-    EXPECT_EQ(c.thoughtSaved ? "Ada Lovelace\r\nNot for\r\na locked file\r\n" : oldDrift.content, drift.content);
+    EXPECT_EQ(c.thoughtSaved ? "Ada Lovelace\r\nNot for\r\na locked file\r\n" : oldDrift.content,
+              drift.content);
     EXPECT_EQ(0u, drift.owner);
     EXPECT_EQ(c.drift, drift.mode);
     EXPECT_EQ(0u, StateOf(node, "SFDOORS.DAT").owner);
     EXPECT_EQ(c.sfdoors, StateOf(node, "SFDOORS.DAT").mode);
-    EXPECT_EQ((std::vector<std::string>{"DRIFT.DAT", "DRIFT10.CFG", "LINTEL.ERR", "SFDOORS.DAT"}), node.Names());
+    EXPECT_EQ((std::vector<std::string>{"DRIFT.DAT", "DRIFT10.CFG", "LINTEL.ERR", "SFDOORS.DAT"}),
+              node.Names());
   }
 }
 
@@ -136,7 +139,8 @@ TEST_F(DoorBbsFilesTest, CaseTwinsAndLeftoversOfAKilledDoor) {
       node_.Write("bbs/.SFDOORS.DAT." + deadPid + ".3.tmp", "half");
     }
     PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
-    ASSERT_TRUE(ReachQuestion(call.Caller(), round == 0 ? "Mixed Case" : "Ada Lovelace")) << call.Caller().Received();
+    ASSERT_TRUE(ReachQuestion(call.Caller(), round == 0 ? "Mixed Case" : "Ada Lovelace"))
+        << call.Caller().Received();
     if (round == 0) {
       ASSERT_TRUE(TypeThought(call.Caller(), "Seen by", "the next caller"));
     } else {
@@ -165,9 +169,11 @@ namespace {
 TEST(DoorByteOrderMarkTest, DoorSysWithAMarkStillNamesTheComPort) {
   NodeFolder node;
   node.WriteNodeConfig("DOOR.SYS");
-  node.Write("DOOR.SYS", "\xEF\xBB\xBF" + CrLf({"COM1:", "2400", "8", "1", "19200", "Y", "Y", "N", "Y",
-                                                "ADA LOVELACE", "Dayton, OH", "555-1212", "555-3434", "SECRET",
-                                                "110", "12", "01/31/93", "2700", "30", "GR"}));
+  node.Write("DOOR.SYS",
+             "\xEF\xBB\xBF" + CrLf({"COM1:",      "2400",     "8",        "1",      "19200",
+                                    "Y",          "Y",        "N",        "Y",      "ADA LOVELACE",
+                                    "Dayton, OH", "555-1212", "555-3434", "SECRET", "110",
+                                    "12",         "01/31/93", "2700",     "30",     "GR"}));
   PtyCall call(node, {"DRIFT10.CFG", "/FD"});
   ASSERT_TRUE(LeaveThought(call.Caller(), "Marked", "drop file"));
   EXPECT_TRUE(call.Caller().WaitForEnd());

@@ -25,8 +25,9 @@ TEST(DoorCharsetTest, ATelnetCallerOnAUtf8TerminalSeesTheBoxes) {
   options.environment = {{"LINTEL_TELNET", "1"}, {"LINTEL_CHARSET", "utf-8"}};
   Process socat(options);
   TmuxServer tmux("charset");
-  ASSERT_TRUE(tmux.NewSession("caller", node.Path(),
-                              "until telnet 127.0.0.1 " + std::to_string(port) + "; do sleep 0.2; done; sleep 60"));
+  ASSERT_TRUE(
+      tmux.NewSession("caller", node.Path(),
+                      "until telnet 127.0.0.1 " + std::to_string(port) + "; do sleep 0.2; done; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("caller", "Do You Want To leave A Thought")) << tmux.Screen("caller");
   auto bar = [](int width) {
     std::string line;
@@ -38,7 +39,8 @@ TEST(DoorCharsetTest, ATelnetCallerOnAUtf8TerminalSeesTheBoxes) {
   EXPECT_TRUE(shows(std::string(7, ' ') + "\u2554" + bar(61) + "\u2557")) << tmux.Screen("caller");
   EXPECT_TRUE(shows(std::string(7, ' ') + "\u255a" + bar(61) + "\u255d")) << tmux.Screen("caller");
   EXPECT_TRUE(shows(std::string(19, ' ') + "\u2554" + bar(38) + "\u2557")) << tmux.Screen("caller");
-  EXPECT_TRUE(shows(std::string(19, ' ') + "\u2551 Do You Want To leave A Thought [Y/N] \u2551")) << tmux.Screen("caller");
+  EXPECT_TRUE(shows(std::string(19, ' ') + "\u2551 Do You Want To leave A Thought [Y/N] \u2551"))
+      << tmux.Screen("caller");
   EXPECT_TRUE(shows(std::string(19, ' ') + "\u255a" + bar(38) + "\u255d")) << tmux.Screen("caller");
 
   tmux.Type("caller", "y");

@@ -131,7 +131,8 @@ TEST_F(DoorDeviceTest, IdleResetKeepsWhatTheCallerTypesMeanwhile) {
   caller.Send("\r");
   ASSERT_TRUE(caller.WaitFor("Thank Your For Using"));
   EXPECT_EQ("exit 0", Describe(door->WaitForExit()));
-  EXPECT_EQ("Ada Lovelace\r\nbefore during after\r\n==============================\r\n", node_.Read("DRIFT.DAT"));
+  EXPECT_EQ("Ada Lovelace\r\nbefore during after\r\n==============================\r\n",
+            node_.Read("DRIFT.DAT"));
 }
 
 }  // namespace

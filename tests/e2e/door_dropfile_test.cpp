@@ -58,11 +58,58 @@ int RunDriftcfg(const NodeFolder& node, const std::string& answers) {
 
 // A 52-line DOOR.SYS of a caller on COM1 with 30 minutes left, logged on 12 minutes ago.
 std::vector<std::string> DoorSysLines() {
-  return {"COM1:", "2400", "8", "1", "19200", "Y", "y", "N", "Y", "ADA LOVELACE", "Dayton, OH", "555-1212",
-          "555-3434", "SECRET", "110", " 012", "01/31/93", "2700", "30", "GR", "024", "N", "1,2,3", "  7",
-          "12/31/99", "42", "Z", "5", "6", "100", "9999", "04/01/60", "C:\\BBS\\MAIN", "C:\\BBS\\GEN",
-          "Milo Tremaine", "Countess", "00:00", "Y", "Y", "N", "7", "0", "01/30/93", ClockTextMinutesAgo(12),
-          "10:00", "100", "0", "500", "600", "A comment", "3", "2"};
+  return {"COM1:",
+          "2400",
+          "8",
+          "1",
+          "19200",
+          "Y",
+          "y",
+          "N",
+          "Y",
+          "ADA LOVELACE",
+          "Dayton, OH",
+          "555-1212",
+          "555-3434",
+          "SECRET",
+          "110",
+          " 012",
+          "01/31/93",
+          "2700",
+          "30",
+          "GR",
+          "024",
+          "N",
+          "1,2,3",
+          "  7",
+          "12/31/99",
+          "42",
+          "Z",
+          "5",
+          "6",
+          "100",
+          "9999",
+          "04/01/60",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Milo Tremaine",
+          "Countess",
+          "00:00",
+          "Y",
+          "Y",
+          "N",
+          "7",
+          "0",
+          "01/30/93",
+          ClockTextMinutesAgo(12),
+          "10:00",
+          "100",
+          "0",
+          "500",
+          "600",
+          "A comment",
+          "3",
+          "2"};
 }
 
 // Those lines as the door writes them back.
@@ -150,8 +197,19 @@ TEST(DoorDropFileTest, EscapeBytesInANameNeverReachTheNextCaller) {
 TEST(DoorDropFileTest, DorinfoWithLfLineEndsRoundTrips) {
   NodeFolder node;
   node.WriteNodeConfig("DORINFO1.DEF");
-  const std::vector<std::string> kRead = {"  Harbor Light BBS ", "MILO", "TREMAINE", "COM1", "2400 BAUD,N,8,1",
-                                          "0", "ADA", "LOVELACE", "Dayton, OH", "1", "30", "25", "1"};
+  const std::vector<std::string> kRead = {"  Harbor Light BBS ",
+                                          "MILO",
+                                          "TREMAINE",
+                                          "COM1",
+                                          "2400 BAUD,N,8,1",
+                                          "0",
+                                          "ADA",
+                                          "LOVELACE",
+                                          "Dayton, OH",
+                                          "1",
+                                          "30",
+                                          "25",
+                                          "1"};
   std::string lfFile;
   for (const std::string& line : kRead) lfFile += line + "\n";
   node.Write("DORINFO1.DEF", lfFile);
@@ -167,7 +225,8 @@ TEST(DoorDropFileTest, DorinfoWithLfLineEndsRoundTrips) {
   ASSERT_TRUE(caller.WaitFor(" \x1b[6n"));
   caller.Send("\x1b[1;1R");
   // Graphics code 1: the coloured screen; the thought read from its LF lines.
-  ASSERT_TRUE(caller.WaitFor("\x1b[10;24f\x1b[0;36;40mJust A Thought From Old Author!\x1b[0m")) << caller.Received();
+  ASSERT_TRUE(caller.WaitFor("\x1b[10;24f\x1b[0;36;40mJust A Thought From Old Author!\x1b[0m"))
+      << caller.Received();
   ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought"));
   caller.Send("\r");  // Enter declines
   EXPECT_TRUE(caller.WaitForEnd());

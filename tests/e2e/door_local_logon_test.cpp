@@ -2,9 +2,8 @@
 // the drop file says local, so the standard streams are the sysop's screen and keyboard,
 // as in a local run. Drop files of several families in an 80x25 tmux pane; and the same
 // run with standard streams that are no terminal, which must say why and end.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <memory>
@@ -28,19 +27,102 @@ std::vector<LocalLogon> LocalLogons() {
   sfdoors[4] = "0";  // speed 0: a local logon
   return {
       {"SFDOORS.DAT", "SFDOORS.DAT", sfdoors},
-      {"DOOR.SYS", "DOOR.SYS",
-       {"COM0:", "0", "8", "1", "19200", "Y", "Y", "Y", "Y", "ADA LOVELACE", "Dayton, OH", "555-1212",
-        "555-3434", "SECRET", "110", "12", "01/31/93", "2700", "45", "GR", "24", "N", "1,2,3", "7",
-        "12/31/99", "42", "Z", "5", "6", "100", "9999", "04/01/60", "C:\\BBS\\MAIN", "C:\\BBS\\GEN",
-        "Milo Tremaine", "Countess", "00:00", "Y", "Y", "N", "7", "0", "01/30/93", "10:00", "10:00",
-        "100", "0", "500", "600", "A comment", "3", "2"}},
-      {"DORINFOx.DEF", "DORINFO1.DEF",
-       {"Harbor Light BBS", "MILO", "TREMAINE", "COM0", "0 BAUD,N,8,1", "0", "ADA", "LOVELACE",
-        "Dayton, OH", "1", "30", "45", "1"}},
-      {"CALLINFO.BBS", "CALLINFO.BBS",
-       {"ADA LOVELACE", "5", "Dayton, OH", "30", "45", "COLOR", "SECRET", "12", "3", "0", "10:00 01/01/93",
-        "1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-        "0", "0", "0", "0", "0"}},
+      {"DOOR.SYS",
+       "DOOR.SYS",
+       {"COM0:",
+        "0",
+        "8",
+        "1",
+        "19200",
+        "Y",
+        "Y",
+        "Y",
+        "Y",
+        "ADA LOVELACE",
+        "Dayton, OH",
+        "555-1212",
+        "555-3434",
+        "SECRET",
+        "110",
+        "12",
+        "01/31/93",
+        "2700",
+        "45",
+        "GR",
+        "24",
+        "N",
+        "1,2,3",
+        "7",
+        "12/31/99",
+        "42",
+        "Z",
+        "5",
+        "6",
+        "100",
+        "9999",
+        "04/01/60",
+        "C:\\BBS\\MAIN",
+        "C:\\BBS\\GEN",
+        "Milo Tremaine",
+        "Countess",
+        "00:00",
+        "Y",
+        "Y",
+        "N",
+        "7",
+        "0",
+        "01/30/93",
+        "10:00",
+        "10:00",
+        "100",
+        "0",
+        "500",
+        "600",
+        "A comment",
+        "3",
+        "2"}},
+      {"DORINFOx.DEF",
+       "DORINFO1.DEF",
+       {"Harbor Light BBS", "MILO", "TREMAINE", "COM0", "0 BAUD,N,8,1", "0", "ADA", "LOVELACE", "Dayton, OH",
+        "1", "30", "45", "1"}},
+      {"CALLINFO.BBS",
+       "CALLINFO.BBS",
+       {"ADA LOVELACE",
+        "5",
+        "Dayton, OH",
+        "30",
+        "45",
+        "COLOR",
+        "SECRET",
+        "12",
+        "3",
+        "0",
+        "10:00 01/01/93",
+        "1",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0"}},
   };
 }
 
@@ -78,8 +160,9 @@ TEST_F(DoorLocalLogonTest, StandardStreamsAreTheSysopsTerminal) {
     } else {
       tmux.Type("door", "n");
     }
-    ASSERT_TRUE(tmux.WaitFor("door", [](const std::string& s) { return s.find("\nEND\n") != std::string::npos; }))
-        << tmux.Screen("door");
+    ASSERT_TRUE(tmux.WaitFor("door", [](const std::string& s) {
+      return s.find("\nEND\n") != std::string::npos;
+    })) << tmux.Screen("door");
     EXPECT_NE(std::string::npos, tmux.Screen("door").find("rc=0\n")) << tmux.Screen("door");
     EXPECT_EQ("0\n", tmux.Run({"display-message", "-p", "-t", "door", "#{alternate_on}"}));
     EXPECT_EQ(node_.Read("before.txt"), node_.Read("after.txt"));

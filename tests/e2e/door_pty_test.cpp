@@ -1,7 +1,6 @@
 // driftdoor with a caller on a pseudo-terminal through "/FD", started as a BBS starts it:
 // the bytes the caller receives, the thought file and the drop file written back, hang-ups.
 #include <gtest/gtest.h>
-
 #include <termios.h>
 
 #include <csignal>
@@ -72,7 +71,8 @@ TEST_F(DoorPtyTest, CallerReadsTheThoughtAndLeavesANewOne) {
   EXPECT_EQ(std::string(kClear) + std::string(kClear), screen.substr(request, 2 * kClear.size()));
   for (const std::string& bytes : {
            "\x1b[2;8f\x1b[0;30;47m" + Top(63) + "\x1b[0m",
-           std::string("\x1b[3;8f\x1b[0;30;47m\xBA           Driftletter  Version 1.0                          \xBA\x1b[0m"),
+           std::string("\x1b[3;8f\x1b[0;30;47m\xBA           Driftletter  Version 1.0                        "
+                       "  \xBA\x1b[0m"),
            "\x1b[6;8f\x1b[0;30;47m" + Bottom(63) + "\x1b[0m",
            std::string("\x1b[10;24f\x1b[0;36;40mJust A Thought From Old Author!\x1b[0m"),
            std::string("\x1b[13;34f\x1b[1;34;40mold line one\x1b[0m"),
@@ -120,8 +120,8 @@ TEST_F(DoorPtyTest, PlainCallerGoesStraightToTheFarewell) {
   ASSERT_TRUE(caller.WaitFor(kRequest));
   EXPECT_TRUE(caller.WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
-  EXPECT_EQ("\f\f\r\n" + std::string(25, ' ') + "Thank you for using HARBORBELL\r\n\r\n" + std::string(20, ' ') +
-                "Please wait while Harbor Light reloads. \r\n",
+  EXPECT_EQ("\f\f\r\n" + std::string(25, ' ') + "Thank you for using HARBORBELL\r\n\r\n" +
+                std::string(20, ' ') + "Please wait while Harbor Light reloads. \r\n",
             caller.SinceLastMatch());
   EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
   ExpectSfdoorsWrittenBack(false, startMinute);
@@ -133,7 +133,8 @@ TEST_F(DoorPtyTest, AnsweringTerminalWithoutColourGetsThePlainPositionedScreen) 
   WriteSfdoorsNode(false);
   PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
   ReachQuestion(call);
-  EXPECT_NE(std::string::npos, call.Caller().Received().find("\x1b[10;24fJust A Thought From Old Author!\x1b[0m"));
+  EXPECT_NE(std::string::npos,
+            call.Caller().Received().find("\x1b[10;24fJust A Thought From Old Author!\x1b[0m"));
   call.Caller().Send("n");
   EXPECT_TRUE(call.Caller().WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
@@ -193,33 +194,44 @@ void DoorPtyTest::InterruptAtEveryStage(int signal) {
     std::function<testing::AssertionResult(Stream&)> reach;
     bool stored;
   } stages[] = {
-      {"the ANSI wait", [](Stream& c) { return c.WaitFor(kRequest) ? testing::AssertionSuccess() : testing::AssertionFailure(); }, false},
+      {"the ANSI wait",
+       [](Stream& c) {
+         return c.WaitFor(kRequest) ? testing::AssertionSuccess() : testing::AssertionFailure();
+       },
+       false},
       {"the question", [](Stream&) { return testing::AssertionSuccess(); }, false},
       {"line 1",
        [](Stream& c) {
          c.Send("y");
-         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m"))
+           return testing::AssertionFailure() << "no line 1";
          c.Send("hal");
-         return c.WaitFor("l\x1b[0m") ? testing::AssertionSuccess() : testing::AssertionFailure() << "no echo";
+         return c.WaitFor("l\x1b[0m") ? testing::AssertionSuccess()
+                                      : testing::AssertionFailure() << "no echo";
        },
        false},
       {"line 2",
        [](Stream& c) {
          c.Send("y");
-         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m"))
+           return testing::AssertionFailure() << "no line 1";
          c.Send("first line\r");
-         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 2";
+         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m"))
+           return testing::AssertionFailure() << "no line 2";
          return testing::AssertionSuccess();
        },
        false},
       {"the farewell",
        [](Stream& c) {
          c.Send("y");
-         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 1";
+         if (!c.WaitFor("Enter Line 1") || !c.WaitFor("|\x1b[0m"))
+           return testing::AssertionFailure() << "no line 1";
          c.Send("first line\r");
-         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m")) return testing::AssertionFailure() << "no line 2";
+         if (!c.WaitFor("Enter Line 2") || !c.WaitFor("|\x1b[0m"))
+           return testing::AssertionFailure() << "no line 2";
          c.Send("second line\r");
-         return c.WaitFor("Thank Your For Using") ? testing::AssertionSuccess() : testing::AssertionFailure() << "no farewell";
+         return c.WaitFor("Thank Your For Using") ? testing::AssertionSuccess()
+                                                  : testing::AssertionFailure() << "no farewell";
        },
        true},
   };

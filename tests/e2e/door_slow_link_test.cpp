@@ -1,7 +1,6 @@
 // driftdoor for a caller on a throttled link: the thought screen is more than the link
 // holds, and the watchdogs still act while it drains.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 

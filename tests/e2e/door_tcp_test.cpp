@@ -1,8 +1,7 @@
 // driftdoor with callers over TCP: through socat as a sysop sets it up, and on a bare
 // socket as inetd hands one over, with and without telnet decoding.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -36,7 +35,11 @@ TEST_F(DoorTcpTest, CallersThroughSocatMeetEachOthersThoughts) {
   int logPipe[2];
   ASSERT_EQ(0, pipe2(logPipe, O_CLOEXEC));
   SpawnOptions options;
-  options.argv = {"/usr/bin/env", "socat", "-d", "-d", "-d",
+  options.argv = {"/usr/bin/env",
+                  "socat",
+                  "-d",
+                  "-d",
+                  "-d",
                   "TCP-LISTEN:" + std::to_string(port) + ",reuseaddr,fork,bind=127.0.0.1",
                   std::string("EXEC:") + DRIFTDOOR_PATH + " DRIFT10.CFG /FD"};
   options.directory = node_.Path();
@@ -116,11 +119,17 @@ TEST_F(DoorTcpTest, TelnetCommandsNeverReachTheAnswer) {
   // and CR NUL for Enter.
   caller.Send("ab\xff");
   ASSERT_TRUE(caller.WaitFor("b\x1b[0m"));
-  caller.Send("\xfd\x01" "cd\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "ef\r\0"s);
+  caller.Send(
+      "\xfd\x01"
+      "cd\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0"
+      "ef\r\0"s);
   ASSERT_TRUE(caller.WaitFor("Enter Line 2"));
   ASSERT_TRUE(caller.WaitFor(kPrompt));
   // Line 2: WILL, a window of 100 x 40 ("d" and "("), an escaped 255 and CR LF.
-  caller.Send("gh\xff\xfb\x1f" "i\xff\xfa\x1f\x00\x64\x00\x28\xff\xf0" "jk\xff\xffl\r\n"s);
+  caller.Send(
+      "gh\xff\xfb\x1f"
+      "i\xff\xfa\x1f\x00\x64\x00\x28\xff\xf0"
+      "jk\xff\xffl\r\n"s);
   ASSERT_TRUE(caller.WaitFor("Your Message Is Being Saved!"));
   EXPECT_TRUE(caller.WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));

@@ -1,7 +1,6 @@
 // driftdoor with a real telnet client in a tmux pane on a bare TCP connection, as inetd
 // hands one over: the keys a Linux caller presses, Backspace among them (DEL on the wire).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "e2e/e2e_support.h"

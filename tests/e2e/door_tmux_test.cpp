@@ -52,7 +52,8 @@ TEST_F(DoorTmuxTest, LocalRunStoresTheSysopsThoughtAndHandsTheTerminalBack) {
   tmux_->Type("door", "Typed at the node", true);
   ASSERT_TRUE(Shows("Enter Line 2 Of Your Thought"));
   tmux_->Type("door", "by the sysop", true);
-  ASSERT_TRUE(tmux_->WaitFor("door", [](const std::string& s) { return s.find("\nEND\n") != std::string::npos; }));
+  ASSERT_TRUE(
+      tmux_->WaitFor("door", [](const std::string& s) { return s.find("\nEND\n") != std::string::npos; }));
 
   std::string screen;
   for (const std::string& row : tmux_->Rows("door")) screen += row + "\n";
@@ -62,7 +63,8 @@ TEST_F(DoorTmuxTest, LocalRunStoresTheSysopsThoughtAndHandsTheTerminalBack) {
   std::istringstream words(screen);
   std::set<std::string> modes;
   for (std::string word; words >> word;) modes.insert(word);
-  for (const char* mode : {"icanon", "echo", "isig", "icrnl"}) EXPECT_EQ(1u, modes.count(mode)) << mode << "\n" << screen;
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl"})
+    EXPECT_EQ(1u, modes.count(mode)) << mode << "\n" << screen;
   EXPECT_EQ("SysOp\r\nTyped at the node\r\nby the sysop\r\n", node_.Read("drift.dat"));
   EXPECT_EQ(std::vector<std::string>{"drift.dat"}, node_.Names());
 }

@@ -133,16 +133,33 @@ TEST_F(DriftcfgPipeTest, FailuresNameTheFileAndTheReason) {
     bool limitFileSize = false;
   };
   const Case kCases[] = {
-      {"full disk", "full.cfg\n" + std::string(5000, 'X') + "\n", {}, 1,
-       "driftcfg: cannot write \"full.cfg\": File too large\n", true},
-      {"missing directory", "nodes\\node1.cfg\n", {}, 1,
+      {"full disk",
+       "full.cfg\n" + std::string(5000, 'X') + "\n",
+       {},
+       1,
+       "driftcfg: cannot write \"full.cfg\": File too large\n",
+       true},
+      {"missing directory",
+       "nodes\\node1.cfg\n",
+       {},
+       1,
        "driftcfg: cannot create \"nodes\\node1.cfg\" (as nodes/node1.cfg): No such file or directory\n"},
       // Refused at once, as a directory is; never waiting in open for a reader.
-      {"a FIFO", "node1.cfg\nSFDOORS.DAT\n", {}, 1,
+      {"a FIFO",
+       "node1.cfg\nSFDOORS.DAT\n",
+       {},
+       1,
        "driftcfg: cannot create \"node1.cfg\" (as NODE1.CFG): Not a regular file\n"},
-      {"a device", "/dev/full\nSFDOORS.DAT\n", {}, 1, "driftcfg: cannot create \"/dev/full\": Not a regular file\n"},
+      {"a device",
+       "/dev/full\nSFDOORS.DAT\n",
+       {},
+       1,
+       "driftcfg: cannot create \"/dev/full\": Not a regular file\n"},
       {"a directory", ".\n", {}, 1, "driftcfg: cannot create \".\": Is a directory\n"},
-      {"input ends inside a node", "A.CFG\nSFDOORS.DAT\n", {}, 3,
+      {"input ends inside a node",
+       "A.CFG\nSFDOORS.DAT\n",
+       {},
+       3,
        "driftcfg: input ended before \"A.CFG\" was complete: 1 of 4 lines written\n"},
       {"an argument", "", {"DRIFT10.CFG"}, 2, "usage: driftcfg\n"},
   };
@@ -162,9 +179,13 @@ TEST_F(DriftcfgPipeTest, FailuresNameTheFileAndTheReason) {
 TEST_F(DriftcfgPipeTest, Utf8AnswersAreStoredInCodePage437) {
   Result result = Run("\nSFDOORS.DAT\nCaf\u00e9 \u2592 BBS\nJos\u00e9\nN\u00fa\u00f1ez \u20ac\nN\n");
   EXPECT_EQ(0, result.status) << result.err;
-  EXPECT_EQ("SFDOORS.DAT\r\nCaf\x82 \xB1 BBS\r\nJos\x82\r\nN\xA3\xA4" "ez ?\r\n", ReadFile(root_ / "work/DRIFT10.CFG"));
+  EXPECT_EQ(
+      "SFDOORS.DAT\r\nCaf\x82 \xB1 BBS\r\nJos\x82\r\nN\xA3\xA4"
+      "ez ?\r\n",
+      ReadFile(root_ / "work/DRIFT10.CFG"));
   EXPECT_NE(std::string::npos, result.out.find("ENTER YOUR BBS NAME ? Caf\u00e9 \u2592 BBS\n")) << result.out;
-  EXPECT_NE(std::string::npos, result.out.find("ENTER THE SYSOP'S LAST NAME ? N\u00fa\u00f1ez ?\n")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("ENTER THE SYSOP'S LAST NAME ? N\u00fa\u00f1ez ?\n"))
+      << result.out;
 }
 
 TEST_F(DriftcfgPipeTest, VersionTouchesNoFile) {

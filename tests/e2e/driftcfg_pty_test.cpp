@@ -184,7 +184,9 @@ class PtyRun {
       if (!ReadSome(deadline)) return false;
     }
   }
-  void Type(std::string_view keys) { ASSERT_EQ(static_cast<ssize_t>(keys.size()), write(master_, keys.data(), keys.size())); }
+  void Type(std::string_view keys) {
+    ASSERT_EQ(static_cast<ssize_t>(keys.size()), write(master_, keys.data(), keys.size()));
+  }
   // Reads to the end of the output and waits for the program; its wait status.
   int WaitForEnd() {
     auto deadline = Clock::now() + kDeadline;
@@ -250,8 +252,8 @@ class DriftcfgPtyTest : public testing::Test {
   fs::path root_;
 };
 
-#define EXPECT_COLOUR(screen, row, column, fg, bg)          \
-  do {                                                       \
+#define EXPECT_COLOUR(screen, row, column, fg, bg)                                               \
+  do {                                                                                           \
     EXPECT_EQ(fg, (screen).At(row, column).foreground) << "row " << row << " column " << column; \
     EXPECT_EQ(bg, (screen).At(row, column).background) << "row " << row << " column " << column; \
   } while (0)

@@ -87,7 +87,10 @@ TEST_F(DriftcfgTmuxTest, Utf8TypingIsStoredInCodePage437) {
   ASSERT_TRUE(WaitForText("(For more information see DRIFT.DOC)"));
   Answer("n");
   ASSERT_TRUE(WaitForText("Thank Your For Using"));
-  EXPECT_EQ("DOOR.SYS\r\nCaf\x82 \xB2 BBS ?\r\nJos\x82\r\nN\xA3\xA4" "ez\r\n", node_.Read("work/DRIFT10.CFG"));
+  EXPECT_EQ(
+      "DOOR.SYS\r\nCaf\x82 \xB2 BBS ?\r\nJos\x82\r\nN\xA3\xA4"
+      "ez\r\n",
+      node_.Read("work/DRIFT10.CFG"));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ int MillisecondsLeft(SteadyClock::time_point deadline) {
   for (size_t i = 0; i < inherited; ++i) parked[i] = fcntl(options.inherited[i].first, F_DUPFD, 100);
   for (int i = 0; i < 3; ++i) dup2(fds[i], i);
   if (options.controllingTerminal >= 0) ioctl(options.controllingTerminal, TIOCSCTTY, 0);
-  for (size_t i = 0; i < inherited; ++i) dup2(parked[i], options.inherited[i].second);  // without close-on-exec
+  for (size_t i = 0; i < inherited; ++i)
+    dup2(parked[i], options.inherited[i].second);  // without close-on-exec
   for (int fd = 3; fd < 1024; ++fd) {
     bool kept = false;
     for (size_t i = 0; i < inherited; ++i) kept = kept || fd == options.inherited[i].second;
@@ -129,10 +130,22 @@ void NodeFolder::WriteNodeConfig(const std::string& dropFile) const {
 }
 
 std::vector<std::string> SfdoorsLines(bool ansi) {
-  return {"7",     "Ada Lovelace", "secret", "Ada",   "2400",  "1",     "45",        "0",
-          "kept9", ansi ? "TRUE" : "FALSE", "50", "3", "4", "60", "34500", "16",
-          "l17",   "l18",          "l19",    "l20",   "TRUE",  "l22",   "l23",       "1",
-          "25",    "26",           "1000",   "28",    "29",    "30",    "555-1212",  "Dayton, OH"};
+  return {"7",        "Ada Lovelace",
+          "secret",   "Ada",
+          "2400",     "1",
+          "45",       "0",
+          "kept9",    ansi ? "TRUE" : "FALSE",
+          "50",       "3",
+          "4",        "60",
+          "34500",    "16",
+          "l17",      "l18",
+          "l19",      "l20",
+          "TRUE",     "l22",
+          "l23",      "1",
+          "25",       "26",
+          "1000",     "28",
+          "29",       "30",
+          "555-1212", "Dayton, OH"};
 }
 
 Process::Process(const SpawnOptions& options) {
@@ -458,7 +471,8 @@ std::string TmuxServer::Run(std::vector<std::string> arguments) const {
   return printed;
 }
 
-bool TmuxServer::NewSession(const std::string& name, const fs::path& directory, const std::string& command) const {
+bool TmuxServer::NewSession(const std::string& name, const fs::path& directory,
+                            const std::string& command) const {
   Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", name, "-c", directory.string(), command, ";",
        "set-option", "-g", "status", "off"});
   auto until = SteadyClock::now() + kDeadline;
@@ -493,7 +507,8 @@ std::string TmuxServer::Screen(const std::string& target) const {
   return screen;
 }
 
-bool TmuxServer::WaitFor(const std::string& target, const std::function<bool(const std::string&)>& done) const {
+bool TmuxServer::WaitFor(const std::string& target,
+                         const std::function<bool(const std::string&)>& done) const {
   auto until = SteadyClock::now() + kDeadline;
   for (;;) {
     if (done(Screen(target))) return true;

@@ -79,8 +79,7 @@ TEST(InstalledDocs, SysopFilesKeepCrLfAndAscii) {
     EXPECT_LE(c.minimumLines, lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       EXPECT_GE(79u, lines[i].size()) << "line " << i + 1;
-      for (char ch : lines[i])
-        ASSERT_TRUE(ch >= 0x20 && ch < 0x7F) << "line " << i + 1 << ": " << lines[i];
+      for (char ch : lines[i]) ASSERT_TRUE(ch >= 0x20 && ch < 0x7F) << "line " << i + 1 << ": " << lines[i];
     }
   }
   EXPECT_EQ(3u, SplitCrLf(ReadFile(kSource / "docs/examples/DRIFT.DAT")).size());
@@ -101,9 +100,10 @@ TEST(InstalledDocs, SystemdUnitsPassVerify) {
     scratch.Write(std::string("units/") + unit, text);
   }
   fs::path units = scratch.Path() / "units";
-  CommandResult verify = RunCommand("MANPATH=" + ShellQuoted((scratch.Path() / "man").string()) +
-                                    " systemd-analyze verify " + ShellQuoted((units / "driftdoor.socket").string()) +
-                                    " " + ShellQuoted((units / "driftdoor@.service").string()));
+  CommandResult verify =
+      RunCommand("MANPATH=" + ShellQuoted((scratch.Path() / "man").string()) + " systemd-analyze verify " +
+                 ShellQuoted((units / "driftdoor.socket").string()) + " " +
+                 ShellQuoted((units / "driftdoor@.service").string()));
   EXPECT_EQ(0, verify.status) << verify.output;
   EXPECT_EQ("", verify.output);
 }
@@ -128,14 +128,18 @@ TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
   EXPECT_NE(std::string::npos, depends.output.find("libstdc++6 (>= ")) << depends.output;
 
   fs::path root = scratch.Path() / "root";
-  CommandResult unpack = RunCommand("dpkg-deb -x " + ShellQuoted(deb.string()) + " " + ShellQuoted(root.string()));
+  CommandResult unpack =
+      RunCommand("dpkg-deb -x " + ShellQuoted(deb.string()) + " " + ShellQuoted(root.string()));
   ASSERT_EQ(0, unpack.status) << unpack.output;
-  std::vector<std::string> expected = {"usr/bin/driftdoor", "usr/bin/driftcfg",
-                                       "usr/share/doc/driftdoor/DRIFT.DOC", "usr/share/doc/driftdoor/README.md",
+  std::vector<std::string> expected = {"usr/bin/driftdoor",
+                                       "usr/bin/driftcfg",
+                                       "usr/share/doc/driftdoor/DRIFT.DOC",
+                                       "usr/share/doc/driftdoor/README.md",
                                        "usr/share/doc/driftdoor/docs/troubleshooting.md",
                                        "usr/share/doc/driftdoor/examples/DRIFT.DAT",
                                        "usr/share/doc/driftdoor/examples/systemd/driftdoor@.service"};
-  for (const fs::path& page : ManualPages()) expected.push_back("usr/share/man/man1/" + page.filename().string());
+  for (const fs::path& page : ManualPages())
+    expected.push_back("usr/share/man/man1/" + page.filename().string());
   for (const std::string& file : expected) EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
   EXPECT_EQ(ReadFile(kSource / "docs/DRIFT.DOC"), ReadFile(root / "usr/share/doc/driftdoor/DRIFT.DOC"));
 
@@ -148,7 +152,8 @@ TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
   fs::copy_file(root / "usr/share/doc/driftdoor/examples/DRIFT.DAT", node.Path() / "DRIFT.DAT",
                 fs::copy_options::overwrite_existing);
   TmuxServer tmux("drift-package");
-  std::string command = ShellQuoted((root / "usr/bin/driftdoor").string()) + " LOCAL; echo $? > status; exec cat";
+  std::string command =
+      ShellQuoted((root / "usr/bin/driftdoor").string()) + " LOCAL; echo $? > status; exec cat";
   ASSERT_TRUE(tmux.NewSession("door", node.Path(), command));
   ASSERT_TRUE(tmux.WaitForText("door", "Just A Thought From SysOp!"));
   EXPECT_TRUE(tmux.WaitForText("door", "Why not leave a thought today!"));

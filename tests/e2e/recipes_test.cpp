@@ -25,14 +25,16 @@ TEST(BarePortRecipes, TelnetCallersShareTheGuestDropFile) {
   const Listener kListeners[] = {
       {"socat",
        [&](const std::string& port) {
-         return std::vector<std::string>{"/usr/bin/env", "socat", "TCP-LISTEN:" + port + ",reuseaddr,fork,bind=127.0.0.1",
+         return std::vector<std::string>{"/usr/bin/env", "socat",
+                                         "TCP-LISTEN:" + port + ",reuseaddr,fork,bind=127.0.0.1",
                                          "EXEC:" + door + " DRIFT10.CFG /FD"};
        },
        {{"LINTEL_TELNET", "1"}}},
       {"systemd-socket-activate",
        [&](const std::string& port) {
-         return std::vector<std::string>{"/usr/bin/env", "systemd-socket-activate", "-l", "127.0.0.1:" + port, "-a",
-                                         "--inetd", "-E", "LINTEL_TELNET=1", door, "DRIFT10.CFG", "/FD"};
+         return std::vector<std::string>{
+             "/usr/bin/env", "systemd-socket-activate", "-l", "127.0.0.1:" + port, "-a", "--inetd",
+             "-E",           "LINTEL_TELNET=1",         door, "DRIFT10.CFG",       "/FD"};
        },
        {}},
   };
@@ -45,8 +47,9 @@ TEST(BarePortRecipes, TelnetCallersShareTheGuestDropFile) {
     NodeFolder node;
     for (const char* name : {"DRIFT.DAT", "CHAIN.TXT"})
       fs::copy_file(kExamples / name, node.Path() / name, fs::copy_options::overwrite_existing);
-    std::string setUp = "cd " + ShellQuoted(node.Path().string()) + " && printf '%s\\n' DRIFT10.CFG CHAIN.TXT " +
-                        "'My BBS' Milo Tremaine N | " + ShellQuoted(DRIFTCFG_PATH) + " >/dev/null";
+    std::string setUp = "cd " + ShellQuoted(node.Path().string()) +
+                        " && printf '%s\\n' DRIFT10.CFG CHAIN.TXT " + "'My BBS' Milo Tremaine N | " +
+                        ShellQuoted(DRIFTCFG_PATH) + " >/dev/null";
     ASSERT_EQ(0, std::system(setUp.c_str()));
     const std::string guest = node.Read("CHAIN.TXT");
 

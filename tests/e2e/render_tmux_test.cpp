@@ -1,6 +1,8 @@
 // The renderer, raw mode and keyboard on a real terminal: the demo program in a private
 // tmux server, its screen read back with capture-pane, keys sent with send-keys.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,9 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -93,7 +92,8 @@ bool SgrBefore(const std::string& line, const std::string& parameter, const std:
 TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
   TmuxServer tmux;
-  tmux.Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "demo", "/bin/sh", ";", "set-option", "-g", "status", "off"});
+  tmux.Run({"new-session", "-d", "-x", "80", "-y", "25", "-s", "demo", "/bin/sh", ";", "set-option", "-g",
+            "status", "off"});
   std::string size;
   for (int i = 0; i < 400 && size != "80x25\n"; ++i) {
     size = tmux.Run({"display-message", "-p", "-t", "demo", "#{pane_width}x#{pane_height}"});
@@ -110,7 +110,8 @@ TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
   std::vector<std::string> lines = Lines(screen);
   ASSERT_EQ(25u, lines.size()) << screen;
   EXPECT_EQ(0u, lines[0].find("Render demo")) << "the screen scrolled:\n" << screen;
-  EXPECT_NE(std::string::npos, lines[23].find("\u2191 = Time+  \u2193 = Time-  \u2192 = Level+  \u2190 = Level-"));
+  EXPECT_NE(std::string::npos,
+            lines[23].find("\u2191 = Time+  \u2193 = Time-  \u2192 = Level+  \u2190 = Level-"));
   EXPECT_EQ('#', lines[24].back()) << lines[24];
   EXPECT_EQ("1\n", tmux.Run({"display-message", "-p", "-t", "demo", "#{alternate_on}"}));
   // The box in bright yellow on blue, "door" blinking: colours as the terminal holds them.
@@ -122,7 +123,7 @@ TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
   EXPECT_FALSE(SgrBefore(coloured[6], "5", "Drift")) << coloured[6];
 
   const std::pair<const char*, const char*> kKeys[] = {
-      {"Up", "Key 4800"}, {"F10", "Key 4400"}, {"Home", "Key 4700"}, {"M-x", "Key 2D00"},
+      {"Up", "Key 4800"}, {"F10", "Key 4400"},    {"Home", "Key 4700"},   {"M-x", "Key 2D00"},
       {"F3", "Key 3D00"}, {"Escape", "Key 001B"}, {"BSpace", "Key 0008"}, {"C-c", "Key 0003"},
   };
   for (const auto& [key, shown] : kKeys) {

@@ -16,12 +16,58 @@ using namespace e2e;
 
 // A 52-line DOOR.SYS for a caller on COM1 with 60 minutes and level 110.
 std::vector<std::string> DoorSys() {
-  return {"COM1:", "19200", "8", "3", "38400", "Y", "N", "Y", "Y", "Joe Caller",
-          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
-          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
-          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
-          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
-          "300", "1200", "regular caller", "11", "4"};
+  return {"COM1:",
+          "19200",
+          "8",
+          "3",
+          "38400",
+          "Y",
+          "N",
+          "Y",
+          "Y",
+          "Joe Caller",
+          "Springfield, il",
+          "217-555-1212",
+          "217-555-1313",
+          "secret",
+          "110",
+          "42",
+          "01/31/93",
+          "3600",
+          "60",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "  2",
+          "12/31/99",
+          "57",
+          "Z",
+          "5",
+          "17",
+          "120",
+          "2048",
+          "05/12/70",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Sam Sysop",
+          "joe",
+          "02:00",
+          "Y",
+          "Y",
+          "Y",
+          "7",
+          "0",
+          "01/30/93",
+          "10:15",
+          "21:40",
+          "999",
+          "2",
+          "300",
+          "1200",
+          "regular caller",
+          "11",
+          "4"};
 }
 
 class SysopTmuxTest : public testing::Test {
@@ -116,8 +162,9 @@ TEST_F(SysopTmuxTest, InterruptDuringTheShellEndsTheSessionAfterIt) {
   std::string lineBefore = TerminalSettings(caller.Fd());
   ASSERT_TRUE(tmux_->NewSession("door", node_.Path(), "/bin/sh"));
   tmux_->Type("door",
-              "stty -a >before.txt; LINTEL_COM1=" + ShellQuoted(com1.slavePath) + " COMSPEC=/bin/sh PS1='SYS''OP> ' " +
-                  ShellQuoted(DRIFTDOOR_PATH) + " DRIFT10.CFG; echo DOOR-''EXIT-$?; stty -a >after.txt; echo EN''D",
+              "stty -a >before.txt; LINTEL_COM1=" + ShellQuoted(com1.slavePath) +
+                  " COMSPEC=/bin/sh PS1='SYS''OP> ' " + ShellQuoted(DRIFTDOOR_PATH) +
+                  " DRIFT10.CFG; echo DOOR-''EXIT-$?; stty -a >after.txt; echo EN''D",
               true);
   ASSERT_TRUE(caller.WaitFor("\x1b[6n")) << caller.Received();
   caller.Send("\x1b[1;1R");
@@ -137,8 +184,9 @@ TEST_F(SysopTmuxTest, InterruptDuringTheShellEndsTheSessionAfterIt) {
   tmux_->Type("door", "kill -INT $PPID; echo SENT-''INT", true);
   ASSERT_TRUE(WaitForPane("SENT-INT")) << Pane();
   tmux_->Type("door", "exit", true);
-  ASSERT_TRUE(tmux_->WaitFor("door", [](const std::string& s) { return s.find("\nEND\n") != std::string::npos; }))
-      << Pane();
+  ASSERT_TRUE(tmux_->WaitFor("door", [](const std::string& s) {
+    return s.find("\nEND\n") != std::string::npos;
+  })) << Pane();
   EXPECT_NE(std::string::npos, Pane().find("DOOR-EXIT-0")) << Pane();
   EXPECT_EQ(node_.Read("before.txt"), node_.Read("after.txt"));
   EXPECT_EQ(lineBefore, TerminalSettings(caller.Fd()));

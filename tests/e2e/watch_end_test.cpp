@@ -1,9 +1,8 @@
 // The door's ways out as a sysop meets them: the watch socket gone after every one,
 // a stale socket replaced, a peer of another uid refused, fifty nodes listed at once,
 // the last screen left readable, the system-log trace and the --help/--version lines.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,10 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -29,12 +28,58 @@ namespace {
 using namespace e2e;
 
 std::vector<std::string> DoorSys(int node) {
-  return {"COM1:", "19200", "8", std::to_string(node), "38400", "Y", "N", "Y", "Y", "Joe Caller",
-          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
-          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
-          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
-          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
-          "300", "1200", "regular caller", "11", "4"};
+  return {"COM1:",
+          "19200",
+          "8",
+          std::to_string(node),
+          "38400",
+          "Y",
+          "N",
+          "Y",
+          "Y",
+          "Joe Caller",
+          "Springfield, il",
+          "217-555-1212",
+          "217-555-1313",
+          "secret",
+          "110",
+          "42",
+          "01/31/93",
+          "3600",
+          "60",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "  2",
+          "12/31/99",
+          "57",
+          "Z",
+          "5",
+          "17",
+          "120",
+          "2048",
+          "05/12/70",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Sam Sysop",
+          "joe",
+          "02:00",
+          "Y",
+          "Y",
+          "Y",
+          "7",
+          "0",
+          "01/30/93",
+          "10:15",
+          "21:40",
+          "999",
+          "2",
+          "300",
+          "1200",
+          "regular caller",
+          "11",
+          "4"};
 }
 
 bool WaitUntil(const std::function<bool()>& done) {
@@ -78,7 +123,9 @@ class WatchEndTest : public testing::Test {
     node.Write(config, CrLf({(node.Path() / folder / "DOOR.SYS").string(), "Harbor BBS", "Sam", "Sysop"}));
   }
   std::string WatchDir() const { return (node_.Path() / "watch").string(); }
-  std::vector<std::pair<std::string, std::string>> Environment() const { return {{"LINTEL_WATCH_DIR", WatchDir()}}; }
+  std::vector<std::pair<std::string, std::string>> Environment() const {
+    return {{"LINTEL_WATCH_DIR", WatchDir()}};
+  }
   std::string Socket(const std::string& label = "3") const { return WatchDir() + "/node" + label + ".sock"; }
   std::string List() const { return RunProgram({DRIFTWATCH_PATH}, node_.Path(), Environment()).output; }
   std::unique_ptr<PtyCall> Call(const std::string& config = "DRIFT10.CFG") const {
@@ -108,8 +155,10 @@ TEST_F(WatchEndTest, SocketIsGoneAfterEveryWayOutAndAStaleOneIsReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.thoughtFile) node_.Write("DRIFT.DAT", kOldThought);
-    else fs::remove(node_.Path() / "DRIFT.DAT");
+    if (c.thoughtFile)
+      node_.Write("DRIFT.DAT", kOldThought);
+    else
+      fs::remove(node_.Path() / "DRIFT.DAT");
     std::unique_ptr<PtyCall> call = Call();
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(Socket()); }));
     if (c.thoughtFile) {
@@ -232,12 +281,16 @@ TEST_F(WatchEndTest, TheLastLocalScreenStaysReadableOnTheNormalScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.thoughtFile) node_.Write("DRIFT.DAT", kOldThought);
-    else fs::remove(node_.Path() / "DRIFT.DAT");
+    if (c.thoughtFile)
+      node_.Write("DRIFT.DAT", kOldThought);
+    else
+      fs::remove(node_.Path() / "DRIFT.DAT");
     std::string session = std::string("last-") + (c.thoughtFile ? "end" : "error");
     ASSERT_TRUE(tmux.NewSession(session, node_.Path(), "/bin/sh"));
-    tmux.Type(session, "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTDOOR_PATH) +
-                           " LOCAL; echo DOOR-''EXIT-$?", true);
+    tmux.Type(session,
+              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTDOOR_PATH) +
+                  " LOCAL; echo DOOR-''EXIT-$?",
+              true);
     if (c.thoughtFile) {
       ASSERT_TRUE(tmux.WaitForText(session, "Do You Want To leave A Thought")) << tmux.Screen(session);
       tmux.Type(session, c.key);
@@ -257,7 +310,8 @@ TEST_F(WatchEndTest, StartUpFailuresReachTheSystemLogWithTheirFileNames) {
     int probe = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     bool live = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(probe);
-    if (live || !fs::is_socket(fs::symlink_status("/dev/log"))) GTEST_SKIP() << "a system log daemon owns /dev/log";
+    if (live || !fs::is_socket(fs::symlink_status("/dev/log")))
+      GTEST_SKIP() << "a system log daemon owns /dev/log";
     unlink("/dev/log");  // left by a stand-in that did not finish
   }
   int log = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -296,7 +350,8 @@ TEST_F(WatchEndTest, StartUpFailuresReachTheSystemLogWithTheirFileNames) {
   EXPECT_NE(std::string::npos, lines.find("<13>")) << lines;  // facility user, level notice
   EXPECT_NE(std::string::npos, lines.find("Error reading System File!! \"/NOWHERE/BBS/DOOR.SYS\"")) << lines;
   EXPECT_NE(std::string::npos, lines.find(": no such directory")) << lines;
-  EXPECT_NE(std::string::npos, lines.find("node file \"DRIFT10.CFG\" (" + (node_.Path() / "DRIFT10.CFG").string() + ")"))
+  EXPECT_NE(std::string::npos,
+            lines.find("node file \"DRIFT10.CFG\" (" + (node_.Path() / "DRIFT10.CFG").string() + ")"))
       << lines;
 }
 

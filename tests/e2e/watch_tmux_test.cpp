@@ -1,9 +1,8 @@
 // driftwatch against the built door: a caller on a pseudo-terminal under /FD with no
 // sysop terminal, the viewer in a private tmux server. Also the socket's end on every way
 // out, a peer of another uid, and many nodes listed at once.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,16 +25,63 @@ using namespace e2e;
 
 // A 52-line DOOR.SYS for a caller on node `node` with 60 minutes and level 110.
 std::vector<std::string> DoorSys(int node = 3) {
-  return {"COM1:", "19200", "8", std::to_string(node), "38400", "Y", "N", "Y", "Y", "Joe Caller",
-          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
-          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
-          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
-          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
-          "300", "1200", "regular caller", "11", "4"};
+  return {"COM1:",
+          "19200",
+          "8",
+          std::to_string(node),
+          "38400",
+          "Y",
+          "N",
+          "Y",
+          "Y",
+          "Joe Caller",
+          "Springfield, il",
+          "217-555-1212",
+          "217-555-1313",
+          "secret",
+          "110",
+          "42",
+          "01/31/93",
+          "3600",
+          "60",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "  2",
+          "12/31/99",
+          "57",
+          "Z",
+          "5",
+          "17",
+          "120",
+          "2048",
+          "05/12/70",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Sam Sysop",
+          "joe",
+          "02:00",
+          "Y",
+          "Y",
+          "Y",
+          "7",
+          "0",
+          "01/30/93",
+          "10:15",
+          "21:40",
+          "999",
+          "2",
+          "300",
+          "1200",
+          "regular caller",
+          "11",
+          "4"};
 }
 
 // What a program printed on standard output, once it has ended.
-std::string Output(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& environment) {
+std::string Output(const std::vector<std::string>& argv,
+                   const std::vector<std::pair<std::string, std::string>>& environment) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return "";
   SpawnOptions options;
@@ -67,12 +113,15 @@ class WatchTmuxTest : public testing::Test {
     node_.Write("DRIFT10.CFG", CrLf({(node_.Path() / "DOOR.SYS").string(), "Harbor BBS", "Sam", "Sysop"}));
   }
   std::string WatchDir() const { return (node_.Path() / "watch").string(); }
-  std::vector<std::pair<std::string, std::string>> Environment() const { return {{"LINTEL_WATCH_DIR", WatchDir()}}; }
+  std::vector<std::pair<std::string, std::string>> Environment() const {
+    return {{"LINTEL_WATCH_DIR", WatchDir()}};
+  }
   std::string List() const { return Output({DRIFTWATCH_PATH}, Environment()); }
   std::string Socket(const std::string& label = "3") const { return WatchDir() + "/node" + label + ".sock"; }
   // A caller on /FD who answers the ANSI request; the door is at the question when it returns.
   std::unique_ptr<PtyCall> Call() {
-    auto call = std::make_unique<PtyCall>(node_, std::vector<std::string>{"DRIFT10.CFG", "/FD"}, Environment());
+    auto call =
+        std::make_unique<PtyCall>(node_, std::vector<std::string>{"DRIFT10.CFG", "/FD"}, Environment());
     EXPECT_TRUE(call->Caller().WaitFor("\x1b[6n"));
     call->Caller().Send("\x1b[1;1R");
     EXPECT_TRUE(call->Caller().WaitFor("Do You Want To leave A Thought")) << call->Caller().Received();
@@ -98,12 +147,13 @@ TEST_F(WatchTmuxTest, ViewerSeesTheLocalScreenDrivesTheConsoleAndDetaches) {
                                   ShellQuoted(DRIFTDOOR_PATH) + " LOCAL; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("local", "Do You Want To leave A Thought"));
   ASSERT_TRUE(tmux.NewSession("viewer", node_.Path(),
-                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) +
-                                  " 3; echo WATCH-''EXIT-$?; sleep 60"));
+                              "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " +
+                                  ShellQuoted(DRIFTWATCH_PATH) + " 3; echo WATCH-''EXIT-$?; sleep 60"));
   ASSERT_TRUE(tmux.WaitForText("viewer", "Do You Want To leave A Thought")) << tmux.Screen("viewer");
-  ASSERT_TRUE(tmux.WaitFor("viewer", [&](const std::string&) {
-    return tmux.Rows("viewer", true) == tmux.Rows("local", true);
-  })) << tmux.Screen("viewer") << "\n---\n" << tmux.Screen("local");
+  ASSERT_TRUE(tmux.WaitFor(
+      "viewer", [&](const std::string&) { return tmux.Rows("viewer", true) == tmux.Rows("local", true); }))
+      << tmux.Screen("viewer") << "\n---\n"
+      << tmux.Screen("local");
   EXPECT_EQ(Cursor(tmux, "local"), Cursor(tmux, "viewer"));
 
   // Ten more minutes and a level up, then a chat in which both sides type.
@@ -152,8 +202,10 @@ TEST_F(WatchTmuxTest, ViewerShowsTheLastScreenWhenTheSessionEndsAndNeedsEightyBy
   if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
   TmuxServer tmux("drift-watch-end");
   std::unique_ptr<PtyCall> call = Call();
-  std::string watch = "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) + " 3";
-  tmux.Run({"new-session", "-d", "-x", "79", "-y", "25", "-s", "small", watch + "; echo WATCH-''EXIT-$?; sleep 60"});
+  std::string watch =
+      "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) + " 3";
+  tmux.Run({"new-session", "-d", "-x", "79", "-y", "25", "-s", "small",
+            watch + "; echo WATCH-''EXIT-$?; sleep 60"});
   ASSERT_TRUE(tmux.WaitForText("small", "it must be at least 80 columns by 25 rows")) << tmux.Screen("small");
   ASSERT_TRUE(tmux.WaitForText("small", "WATCH-EXIT-1")) << tmux.Screen("small");
 
@@ -174,7 +226,8 @@ TEST_F(WatchTmuxTest, ViewerShowsTheLastScreenWhenTheSessionEndsAndNeedsEightyBy
   call->HangUp();
   EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
   ASSERT_TRUE(tmux.WaitForText("viewer", "the session on node 3 has ended")) << tmux.Screen("viewer");
-  EXPECT_NE(std::string::npos, tmux.Screen("viewer").find("Carrier lost ... Loading Harbor BBS")) << tmux.Screen("viewer");
+  EXPECT_NE(std::string::npos, tmux.Screen("viewer").find("Carrier lost ... Loading Harbor BBS"))
+      << tmux.Screen("viewer");
   ASSERT_TRUE(tmux.WaitForText("viewer", "WATCH-EXIT-0")) << tmux.Screen("viewer");
 }
 

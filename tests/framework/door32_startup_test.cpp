@@ -20,7 +20,9 @@ class FakeHandover : public LineHandover {
   explicit FakeHandover(SerialLine& line) : line_(line) {}
   SerialLine* TakeOver(int commType, int64_t handle) override {
     calls.emplace_back(commType, handle);
-    if (failWith) throw RuntimeFailure(*failWith, "TakeOver", "comm handle " + std::to_string(handle), "not an open socket");
+    if (failWith)
+      throw RuntimeFailure(*failWith, "TakeOver", "comm handle " + std::to_string(handle),
+                           "not an open socket");
     return &line_;
   }
   std::vector<std::pair<int, int64_t>> calls;
@@ -38,7 +40,8 @@ class Door32StartupTest : public SessionTest {
     Pf().handover = &handover;
   }
   void PutDoor32(const std::string& commType) {
-    files.Put(kDropPath, std::string(commType) + "\n9\n38400\nSynchronet 3.19c\n15\nAda Lovelace\nCountess\n50\n45\n1\n3\n");
+    files.Put(kDropPath, std::string(commType) +
+                             "\n9\n38400\nSynchronet 3.19c\n15\nAda Lovelace\nCountess\n50\n45\n1\n3\n");
   }
   FakeHandover handover;
 };
@@ -51,7 +54,8 @@ TEST_F(Door32StartupTest, TheHandedLineCarriesTheSessionAndTheFileIsWrittenBack)
   EXPECT_EQ((std::vector<std::pair<int, int64_t>>{{2, 9}}), handover.calls);
   EXPECT_EQ(1, line.OpenCount());
   EXPECT_NE(std::string::npos, line.Sent().find("Just A Thought From Jane Doe!"));
-  EXPECT_EQ(CrLfLines({"2", "9", "38400", "Synchronet 3.19c", "15", "Ada Lovelace", "Countess", "50", "45", "1", "3"}),
+  EXPECT_EQ(CrLfLines({"2", "9", "38400", "Synchronet 3.19c", "15", "Ada Lovelace", "Countess", "50", "45",
+                       "1", "3"}),
             files.Get(kDropPath));
   EXPECT_EQ("", ErrorLog());
 }
@@ -77,10 +81,12 @@ TEST_F(Door32StartupTest, AnUnusableHandleIsAnErrorOfItsOwn) {
     EXPECT_EQ(0, RunDoor("DRIFT10.CFG"));
     EXPECT_LT(Now() - started, 10000);
     EXPECT_TRUE(screenWatch.Saw("DOOR32.SYS: comm handle 9 is not an open socket"));
-    EXPECT_EQ(0u, ErrorLog().find("Lintel: ERROR #  " + std::to_string(error) + "  in Line 9909  ON 12-21-1993 AT"))
+    EXPECT_EQ(
+        0u, ErrorLog().find("Lintel: ERROR #  " + std::to_string(error) + "  in Line 9909  ON 12-21-1993 AT"))
         << ErrorLog();
     ASSERT_FALSE(system.systemLog.empty());
-    EXPECT_NE(std::string::npos, system.systemLog.back().find("at location 9909: TakeOver \"comm handle 9\": not an open socket"))
+    EXPECT_NE(std::string::npos, system.systemLog.back().find(
+                                     "at location 9909: TakeOver \"comm handle 9\": not an open socket"))
         << system.systemLog.back();
     EXPECT_EQ(0, line.OpenCount());
     EXPECT_EQ("", line.Sent());

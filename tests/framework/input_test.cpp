@@ -1,5 +1,7 @@
 // What a remote caller's keys make of an answer: DEL as backspace at every input, and the
 // bound of an answer without a maximum.
+#include "framework/input.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "dropfiles/caller_record.h"
 #include "framework/error_trap.h"
-#include "framework/input.h"
 #include "framework/session_times.h"
 #include "framework/startup.h"
 #include "framework/state.h"
@@ -50,8 +51,8 @@ class InputTest : public SessionTest {
     static Call asked;
     asked = call;
     return RunWithErrorTrap([] {
-      GetInput(asked.maxLength, asked.timeoutSeconds, asked.echoFg, 0, 1, asked.prompt, 15, 5, asked.promptRow,
-               asked.promptColumn, asked.echo);
+      GetInput(asked.maxLength, asked.timeoutSeconds, asked.echoFg, 0, 1, asked.prompt, 15, 5,
+               asked.promptRow, asked.promptColumn, asked.echo);
       throw ProgramExit{42};
     });
   }
@@ -66,8 +67,15 @@ TEST_F(InputTest, DelFromTheCallerIsBackspace) {
     const char* answer;
   } cases[] = {
       {"question", kQuestion, "\x7fn", "n"},  // DEL is no answer: "n" declines
-      {"line 1", kLine1, "abcd\x7f" "e\r", "abce"},
-      {"line 2", kLine2, "abcd\x7f\x7f\x7f\x7f\x7f" "xy\x7f" "e\r", "xe"},
+      {"line 1", kLine1,
+       "abcd\x7f"
+       "e\r",
+       "abce"},
+      {"line 2", kLine2,
+       "abcd\x7f\x7f\x7f\x7f\x7f"
+       "xy\x7f"
+       "e\r",
+       "xe"},
       {"chat line", kChatLine, "hellp\x7fo\r", "hello"},
   };
   for (const Case& c : cases) {
@@ -104,7 +112,7 @@ TEST_F(InputTest, PasteAtLineTwoStopsAtTheBoundWithTheBell) {
     const std::string& paste;
     size_t least;  // the least that must fit
   } cases[] = {
-      {"words", words, 20 * 70},            // 20 wrapped lines and most of the 21st
+      {"words", words, 20 * 70},              // 20 wrapped lines and most of the 21st
       {"no blank", solid, kMaxAnswerLength},  // runs on at column 80 up to the bound
   };
   for (const Case& c : cases) {

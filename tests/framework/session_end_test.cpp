@@ -1,4 +1,6 @@
 // EndSession's write-back error screen and LogFatalError's screen, seen at the bell.
+#include "framework/session_end.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/check_drop_file.h"
 #include "framework/error_trap.h"
-#include "framework/session_end.h"
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "platform/failure.h"
@@ -42,8 +43,16 @@ TEST_F(SessionEndTest, BellComesBeforeTheClearOnlyForTheWriteBackError) {
     bool earlierTextStillShown;
     const char* message;
   } cases[] = {
-      {[] { Pf().screen->Print("Earlier text"); EndSession("N"); }, true, "Error writing System File!!"},
-      {[] { Pf().screen->Print("Earlier text"); LogFatalError(53, 10); }, false, "File not found"},
+      {[] {
+         Pf().screen->Print("Earlier text");
+         EndSession("N");
+       },
+       true, "Error writing System File!!"},
+      {[] {
+         Pf().screen->Print("Earlier text");
+         LogFatalError(53, 10);
+       },
+       false, "File not found"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -70,18 +79,23 @@ TEST_F(SessionTest, EndPathHoldsWhenTheCarrierGoes) {
     const char* logged;  // the error line's start, or "" for none
     bool writtenBack;
   } cases[] = {
-      {"failure with the notification up", [] {
+      {"failure with the notification up",
+       [] {
          LocationMarker marker(77);
          RaiseCarrierLost();
          throw RuntimeFailure(kErrorFileNotFound, "open", "X", "gone");
-       }, false, "Lintel: ERROR #  53  in Line 77 ", false},
-      {"and the write-back would fail", [] {
+       },
+       false, "Lintel: ERROR #  53  in Line 77 ", false},
+      {"and the write-back would fail",
+       [] {
          LocationMarker marker(77);
          RaiseCarrierLost();
          throw RuntimeFailure(kErrorFileNotFound, "open", "X", "gone");
-       }, true, "Lintel: ERROR #  53  in Line 77 ", false},
+       },
+       true, "Lintel: ERROR #  53  in Line 77 ", false},
       {"carrier lost in the farewell", [] { EndSession("Y"); }, false, "", true},
-      {"and its write-back fails", [] { EndSession("Y"); }, true, "Lintel: ERROR #  61  in Line 9919 ", false},
+      {"and its write-back fails", [] { EndSession("Y"); }, true, "Lintel: ERROR #  61  in Line 9919 ",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,9 @@
 // The session's time bookkeeping across midnight and at the edges of its fields.
+#include "framework/session_times.h"
+
 #include <gtest/gtest.h>
 
 #include "dropfiles/caller_record.h"
-#include "framework/session_times.h"
 #include "support/session_fixture.h"
 
 namespace {

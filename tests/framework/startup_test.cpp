@@ -48,15 +48,12 @@ TEST_F(StartupTest, InterruptSwitchesTakeOnlyALeadingDigit) {
     int16_t irq;
     int16_t fossil;
   } cases[] = {
-      {"LOCAL /5", nullptr, 5, 0},          {"local /fd /5", nullptr, 0, -1},
-      {"LOCAL /5 /FD", nullptr, 5, -1},     {"LOCAL *7", nullptr, 7, 0},
-      {"LOCAL *7 /3", nullptr, 3, 0},       {"LOCAL /12", nullptr, 12, 0},
-      {"LOCAL /123", nullptr, 12, 0},       {"LOCAL /-5", nullptr, 0, 0},
-      {"LOCAL / 5", nullptr, 0, 0},         {"LOCAL /+5", nullptr, 0, 0},
-      {"LOCAL /.9", nullptr, 0, 0},         {"LOCAL /%IRQ%", "7", 7, 0},
-      {"LOCAL *%irq%", "11x", 11, 0},       {"LOCAL /%IRQ%", " 9", 0, 0},
-      {"LOCAL /%IRQ%", "-3", 0, 0},         {"LOCAL /%IRQ%", nullptr, 0, 0},
-      {"LOCAL %IRQ%", "7", 0, 0},
+      {"LOCAL /5", nullptr, 5, 0},     {"local /fd /5", nullptr, 0, -1}, {"LOCAL /5 /FD", nullptr, 5, -1},
+      {"LOCAL *7", nullptr, 7, 0},     {"LOCAL *7 /3", nullptr, 3, 0},   {"LOCAL /12", nullptr, 12, 0},
+      {"LOCAL /123", nullptr, 12, 0},  {"LOCAL /-5", nullptr, 0, 0},     {"LOCAL / 5", nullptr, 0, 0},
+      {"LOCAL /+5", nullptr, 0, 0},    {"LOCAL /.9", nullptr, 0, 0},     {"LOCAL /%IRQ%", "7", 7, 0},
+      {"LOCAL *%irq%", "11x", 11, 0},  {"LOCAL /%IRQ%", " 9", 0, 0},     {"LOCAL /%IRQ%", "-3", 0, 0},
+      {"LOCAL /%IRQ%", nullptr, 0, 0}, {"LOCAL %IRQ%", "7", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.commandLine) + " IRQ=" + (c.irqVariable ? c.irqVariable : "(unset)"));
@@ -76,7 +73,8 @@ class HangUpWhileReading : public FakeFiles {
  public:
   explicit HangUpWhileReading(std::string name) : name_(std::move(name)) {}
   std::unique_ptr<TextInput> OpenInput(std::string_view dosPath) override {
-    if (dosPath.size() >= name_.size() && dosPath.substr(dosPath.size() - name_.size()) == name_) RaiseCarrierLost();
+    if (dosPath.size() >= name_.size() && dosPath.substr(dosPath.size() - name_.size()) == name_)
+      RaiseCarrierLost();
     return FakeFiles::OpenInput(dosPath);
   }
 
@@ -89,11 +87,13 @@ class HangUpWhileReading : public FakeFiles {
 // USERINFO.DAT is written back as USERINFO.DAT, never as the DOOR.SYS read before it,
 // and the DOOR.SYS beside it stays as the BBS wrote it.
 TEST_F(StartupTest, HangUpWhileTheDropFileIsReadWritesItBackWhole) {
-  std::vector<std::string> doorSys = {"COM1:", "2400", "8", "2", "2400", "Y", "N", "N", "N", "Door Sys Name",
-                                      "Town", "555-1", "555-2", "pw", "20", "7", "02/03/93", "1800", "30"};
-  std::vector<std::string> userinfo = {"Jane Caller", "14400", "line three", "line four", "Y", "10:20 12/21/93",
-                                       "line seven", "50", "line nine", "3", "4", "line twelve", "5", "line 14",
-                                       "line 15", "line 16", "100000", "200000", "last line"};
+  std::vector<std::string> doorSys = {"COM1:",    "2400",          "8",    "2",     "2400",  "Y",  "N",  "N",
+                                      "N",        "Door Sys Name", "Town", "555-1", "555-2", "pw", "20", "7",
+                                      "02/03/93", "1800",          "30"};
+  std::vector<std::string> userinfo = {
+      "Jane Caller", "14400",  "line three", "line four",   "Y", "10:20 12/21/93", "line seven", "50",
+      "line nine",   "3",      "4",          "line twelve", "5", "line 14",        "line 15",    "line 16",
+      "100000",      "200000", "last line"};
   HangUpWhileReading hangUp("DOOR.SYS");
   hangUp.Put("DRIFT.DAT", CrLfLines({"Jane Doe", "one", "two"}));
   hangUp.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\USERINFO.DAT", "Harbor BBS", "Sam", "Sysop"}));

@@ -1,4 +1,6 @@
 // The sysop's status line and key help, cell by cell, and the local display switch.
+#include "framework/status_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "dropfiles/caller_record.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/status_line.h"
 #include "framework/sysop_console.h"
 #include "screen/display.h"
 #include "support/session_fixture.h"
@@ -62,9 +63,15 @@ TEST_F(StatusLineTest, PaintsBothRowsCellByCell) {
   PaintStatusLine();
   EXPECT_EQ("5 (14400E) JOHN DOE" + Blanks(13) + "HARBORBELL1.0" + Blanks(25) + " 45" + "X" + "10:05" + " ",
             Row(24));
-  EXPECT_EQ("G " "(12-20-93)  " "Sec(0)=110" "  " "Times On= 7 " "  Up:Dn=3:12" + Blanks(9) + "HOME=Help" +
-                Blanks(2) + " 60" + " " + "10:31" + " ",
-            Row(25));
+  EXPECT_EQ(
+      "G "
+      "(12-20-93)  "
+      "Sec(0)=110"
+      "  "
+      "Times On= 7 "
+      "  Up:Dn=3:12" +
+          Blanks(9) + "HOME=Help" + Blanks(2) + " 60" + " " + "10:31" + " ",
+      Row(25));
   EXPECT_EQ("nn" + std::string(71, '.') + "b" + std::string(6, '.'), Attributes(24));
   EXPECT_EQ(std::string(80, '.'), Attributes(25));
 
@@ -149,8 +156,7 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   EXPECT_EQ(1, Console.HelpLineShown);
   EXPECT_EQ("5 ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   \x1B = Level- ",
             Row(24));
-  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ",
-            Row(25));
+  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ", Row(25));
   EXPECT_EQ("nn" + std::string(78, '.'), Attributes(24));
   EXPECT_EQ(std::string(80, '.'), Attributes(25));
   EXPECT_EQ(23, screen.WindowBottom());
@@ -166,8 +172,7 @@ TEST_F(StatusLineTest, KeyHelpForPcboardAndOtherFamilies) {
   ToggleHelpLine();
   EXPECT_EQ("12 \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = Subtract Level  ",
             Row(24));
-  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ",
-            Row(25));
+  EXPECT_EQ("  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat ", Row(25));
 }
 
 TEST_F(StatusLineTest, HomeAndTogglesPaintNothingWithTheStatusLineOffOrTheDisplayOff) {

@@ -72,7 +72,7 @@ TEST_F(ChatTest, SevenMinuteChatIsGivenBackAndTheQuestionGoesOn) {
   keyboard.Press(100 * kSecond, kF10);    // ignored during the chat
   line.Arrive(250 * kSecond, "x");
   keyboard.Press(7 * kMinute + 10 * kSecond, kEsc);  // 10:38:10
-  line.Arrive(7 * kMinute + 12 * kSecond, "\r");      // the pause after the chat
+  line.Arrive(7 * kMinute + 12 * kSecond, "\r");     // the pause after the chat
   line.Arrive(7 * kMinute + 14 * kSecond, "cd\r");
 
   EXPECT_EQ(42, Ask());
@@ -87,7 +87,7 @@ TEST_F(ChatTest, SevenMinuteChatIsGivenBackAndTheQuestionGoesOn) {
   size_t ended = line.Sent().find("Sysop CHAT ended at 10:38");
   ASSERT_NE(std::string::npos, ended);
   EXPECT_NE(std::string::npos, line.Sent().find("\x1b[3;7f\x1b[1;32;40mt"));  // the sysop's typing
-  EXPECT_NE(std::string::npos, line.Sent().find("uestion? ", ended));  // repainted for the caller
+  EXPECT_NE(std::string::npos, line.Sent().find("uestion? ", ended));         // repainted for the caller
   EXPECT_TRUE(ScreenShows("Question? abcd"));
 }
 

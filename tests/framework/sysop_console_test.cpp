@@ -1,4 +1,6 @@
 // The sysop's keys, the shell and the repaint of a saved screen, on the fake platform.
+#include "framework/sysop_console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "framework/status.h"
-#include "framework/sysop_console.h"
 #include "platform/failure.h"
 #include "screen/display.h"
 #include "support/session_fixture.h"

@@ -15,12 +15,58 @@ namespace {
 const std::string kUp("\0H", 2), kRight("\0M", 2), kF10("\0D", 2);
 
 std::vector<std::string> DoorSysLines() {
-  return {"COM1:", "19200", "8", "3", "38400", "Y", "N", "Y", "Y", "Joe Caller",
-          "Springfield, il", "217-555-1212", "217-555-1313", "secret", "110", "42",
-          "01/31/93", "3600", "60", "GR", "23", "Y", "1,2,3", "  2", "12/31/99", "57", "Z",
-          "5", "17", "120", "2048", "05/12/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Sam Sysop",
-          "joe", "02:00", "Y", "Y", "Y", "7", "0", "01/30/93", "10:15", "21:40", "999", "2",
-          "300", "1200", "regular caller", "11", "4"};
+  return {"COM1:",
+          "19200",
+          "8",
+          "3",
+          "38400",
+          "Y",
+          "N",
+          "Y",
+          "Y",
+          "Joe Caller",
+          "Springfield, il",
+          "217-555-1212",
+          "217-555-1313",
+          "secret",
+          "110",
+          "42",
+          "01/31/93",
+          "3600",
+          "60",
+          "GR",
+          "23",
+          "Y",
+          "1,2,3",
+          "  2",
+          "12/31/99",
+          "57",
+          "Z",
+          "5",
+          "17",
+          "120",
+          "2048",
+          "05/12/70",
+          "C:\\BBS\\MAIN",
+          "C:\\BBS\\GEN",
+          "Sam Sysop",
+          "joe",
+          "02:00",
+          "Y",
+          "Y",
+          "Y",
+          "7",
+          "0",
+          "01/30/93",
+          "10:15",
+          "21:40",
+          "999",
+          "2",
+          "300",
+          "1200",
+          "regular caller",
+          "11",
+          "4"};
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -100,13 +146,14 @@ TEST_F(WatchSessionTest, ViewerKeysActAsSysopKeysAndTheCallersNeverDo) {
 TEST_F(WatchSessionTest, ViewersAreToldWhereTheDoorIs) {
   watch.Press(3000, kF10);
   watch.Press(6000, "\x1b");  // the chat ends
-  line.Arrive(8000, "\r");  // Press ENTER after the chat
+  line.Arrive(8000, "\r");    // Press ENTER after the chat
   line.Arrive(10000, "y");
   line.Arrive(12000, "first\r");
   line.Arrive(14000, "second\r");
   EXPECT_EQ(0, RunDoor("DRIFT10.CFG /FD"));
-  EXPECT_EQ((std::vector<std::string>{"start", "question", "chat", "question", "line 1", "line 2", "farewell"}),
-            Stages());
+  EXPECT_EQ(
+      (std::vector<std::string>{"start", "question", "chat", "question", "line 1", "line 2", "farewell"}),
+      Stages());
   EXPECT_EQ(CrLfLines({"Joe Caller", "first", "second"}), files.Get("DRIFT.DAT"));
 }
 
@@ -139,12 +186,16 @@ TEST_F(WatchSessionTest, LocalOnlyMessagesReachTheSystemLogWithFilesAndCause) {
   } cases[] = {
       {"no configuration file", [] {}, "", {"node ?: No Configuration file has been specified!"}},
       {"unknown drop-file family",
-       [this] { files.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\NOTHING.TXT", "Harbor BBS", "Sam", "Sysop"})); },
+       [this] {
+         files.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\NOTHING.TXT", "Harbor BBS", "Sam", "Sysop"}));
+       },
        "DRIFT10.CFG /FD",
        {"Configuration error!", "drop file \"C:\\BBS\\NOTHING.TXT\"", "named in \"DRIFT10.CFG\"",
         "GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS"}},
       {"missing drop file",
-       [this] { files.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\GONE\\DOOR.SYS", "Harbor BBS", "Sam", "Sysop"})); },
+       [this] {
+         files.Put("DRIFT10.CFG", CrLfLines({"C:\\BBS\\GONE\\DOOR.SYS", "Harbor BBS", "Sam", "Sysop"}));
+       },
        "DRIFT10.CFG /FD",
        {"Error reading System File!! \"C:\\BBS\\GONE\\DOOR.SYS\"", "no such file",
         "ERROR! 53 File not found at location", "drop file \"C:\\BBS\\GONE\\DOOR.SYS\""}},
@@ -155,10 +206,15 @@ TEST_F(WatchSessionTest, LocalOnlyMessagesReachTheSystemLogWithFilesAndCause) {
          lines[19 - 1] = "1";
          files.Put("C:\\BBS\\DOOR.SYS", Joined(lines));
        },
-       "DRIFT10.CFG /FD", {"node 3: Sorry, but your time has expired!"}},
-      {"carrier lost", [this] { line.DropCarrierAt(Now() + 3000); }, "DRIFT10.CFG /FD",
+       "DRIFT10.CFG /FD",
+       {"node 3: Sorry, but your time has expired!"}},
+      {"carrier lost",
+       [this] { line.DropCarrierAt(Now() + 3000); },
+       "DRIFT10.CFG /FD",
        {"node 3: Carrier lost ... (Joe Caller)"}},
-      {"missing node file", [this] { files = FakeFiles(); }, "NODE7.CFG",
+      {"missing node file",
+       [this] { files = FakeFiles(); },
+       "NODE7.CFG",
        {"ERROR! 53 File not found at location 10: open \"NODE7.CFG\"", "node file \"NODE7.CFG\""}},
   };
   for (const Case& c : cases) {

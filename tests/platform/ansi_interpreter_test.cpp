@@ -169,8 +169,10 @@ TEST(AnsiInterpreter, ScrollsOnlyTheWindowAtItsBottomRow) {
       {"line feed inside", ESC "[10;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 11},
       {"line feed at the bottom", ESC "[23;1H\n", "BCDEFGHIJKLMNOPQRSTUVW XY", 23},
       {"wrap at the bottom", ESC "[23;80Hab", "BCDEFGHIJKLMNOPQRSTUVWbXY", 23},
-      {"full row, then CR LF, no scroll", ESC "[22;1H" "0123456789012345678901234567890123456789"
-                                          "0123456789012345678901234567890123456789\r\n",
+      {"full row, then CR LF, no scroll",
+       ESC "[22;1H"
+           "0123456789012345678901234567890123456789"
+           "0123456789012345678901234567890123456789\r\n",
        "ABCDEFGHIJKLMNOPQRSTU0WXY", 23},
       {"below the window", ESC "[24;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
       {"last row stays", ESC "[25;1H\n\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},

@@ -267,9 +267,13 @@ TEST_F(DriverChannelTest, TelnetCommandsAreTakenOutAnd255Doubled) {
   OpenFossil(line);
   EXPECT_EQ(std::string(kTelnetOpening), ReadFromPeer(t.peerRead, kTelnetOpening.size()));
   // The client's answers, a window-size report split across writes, and its Enter.
-  WriteToPeer(t.peerWrite, "\xff\xfd\x01\xff\xfd\x03" "a\xff\xfa\x1f\x00");
+  WriteToPeer(t.peerWrite,
+              "\xff\xfd\x01\xff\xfd\x03"
+              "a\xff\xfa\x1f\x00");
   EXPECT_EQ("a", TakeFromLine(line, 1));
-  WriteToPeer(t.peerWrite, std::string("\x50\x00\x18\xff\xf0" "b\xff\xff\r\0", 11));
+  WriteToPeer(t.peerWrite, std::string("\x50\x00\x18\xff\xf0"
+                                       "b\xff\xff\r\0",
+                                       11));
   EXPECT_EQ("b\xff\r", TakeFromLine(line, 3));
   line.Send("x\xffy");
   EXPECT_EQ("x\xff\xffy", ReadFromPeer(t.peerRead, 4));

@@ -51,8 +51,8 @@ TEST(FakeSerialLine, SendAfterCarrierDropRaisesNotificationWhenWatched) {
   ClearCarrierLost();
 }
 
-#include "platform/fake_files.h"
 #include "platform/failure.h"
+#include "platform/fake_files.h"
 
 TEST(FakeFiles, LineEndsAndCaseInsensitiveNames) {
   FakeFiles files;

@@ -4,8 +4,8 @@
 #include <pthread.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -94,45 +94,45 @@ TEST(InterruptSignals, SentInterruptOrQuitIsAHangUp) {
   for (int signal : {SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal);
     EXPECT_EQ(0, InChild([signal] {
-      InstallInterruptSignals();
-      kill(getpid(), signal);
-      return HangupSignalled() && CarrierLostRaised() ? 0 : 1;
-    }));
+                InstallInterruptSignals();
+                kill(getpid(), signal);
+                return HangupSignalled() && CarrierLostRaised() ? 0 : 1;
+              }));
   }
   // Ignored by whoever started the door: still ignored.
   EXPECT_EQ(0, InChild([] {
-    signal(SIGINT, SIG_IGN);
-    InstallInterruptSignals();
-    kill(getpid(), SIGINT);
-    struct sigaction now {};
-    sigaction(SIGINT, nullptr, &now);
-    return !HangupSignalled() && now.sa_handler == SIG_IGN ? 0 : 1;
-  }));
+              signal(SIGINT, SIG_IGN);
+              InstallInterruptSignals();
+              kill(getpid(), SIGINT);
+              struct sigaction now {};
+              sigaction(SIGINT, nullptr, &now);
+              return !HangupSignalled() && now.sa_handler == SIG_IGN ? 0 : 1;
+            }));
 }
 
 // While the sysop's shell runs, Ctrl-C typed at the terminal is the shell's; the same
 // signal sent by another program still ends the session.
 TEST(InterruptSignals, TypedAtTheTerminalDuringTheShellTheyAreTheShells) {
   EXPECT_EQ(0, InChild([] {
-    int master = -1, slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 10;
-    setsid();
-    if (ioctl(slave, TIOCSCTTY, 0) != 0) return 11;  // ours, in the foreground, ISIG on
-    InstallInterruptSignals();
-    {
-      TerminalInterruptsApart apart;
-      WriteToPeer(master, "\x03x\n");
-      // The line arrives after the Ctrl-C has been acted on.
-      char line[8];
-      if (read(slave, line, sizeof line) <= 0) return 12;
-      if (HangupSignalled()) return 13;
-      kill(getpid(), SIGINT);
-      if (!HangupSignalled()) return 14;
-    }
-    ClearHangupSignalled();
-    WriteToPeer(master, "\x03y\n");
-    char line[8];
-    if (read(slave, line, sizeof line) <= 0 && errno != EINTR) return 15;
-    return HangupSignalled() ? 0 : 16;
-  }));
+              int master = -1, slave = -1;
+              if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 10;
+              setsid();
+              if (ioctl(slave, TIOCSCTTY, 0) != 0) return 11;  // ours, in the foreground, ISIG on
+              InstallInterruptSignals();
+              {
+                TerminalInterruptsApart apart;
+                WriteToPeer(master, "\x03x\n");
+                // The line arrives after the Ctrl-C has been acted on.
+                char line[8];
+                if (read(slave, line, sizeof line) <= 0) return 12;
+                if (HangupSignalled()) return 13;
+                kill(getpid(), SIGINT);
+                if (!HangupSignalled()) return 14;
+              }
+              ClearHangupSignalled();
+              WriteToPeer(master, "\x03y\n");
+              char line[8];
+              if (read(slave, line, sizeof line) <= 0 && errno != EINTR) return 15;
+              return HangupSignalled() ? 0 : 16;
+            }));
 }

@@ -93,10 +93,16 @@ const KeyCase kKeys[] = {
     {"shift-up, unknown: dropped whole", ESC "[1;2Ab", {"b"}},
     {"unknown function key dropped", ESC "[99~" ESC "Oz" ESC "[200~x", {"x"}},
     {"cursor report dropped", ESC "[12;40R", {}},
-    {"sequence cut short by a control", ESC "[1" "\r", {kEnter}},
+    {"sequence cut short by a control",
+     ESC "[1"
+         "\r",
+     {kEnter}},
     {"sequence cut short at the end", ESC "[15", {}},
     {"over-long sequence dropped", ESC "[" + std::string(100, '1') + "~k", {"k"}},
-    {"keys back to back", ESC "[A" ESC "[B" ESC "OP" "z", {kUp, kDown, F(1), "z"}},
+    {"keys back to back",
+     ESC "[A" ESC "[B" ESC "OP"
+         "z",
+     {kUp, kDown, F(1), "z"}},
     {"backspace 8", "\b", {kBackspace}},
     {"backspace 127", "\x7F", {kBackspace}},
     {"enter cr", "\r", {kEnter}},
@@ -108,9 +114,15 @@ const KeyCase kKeys[] = {
     {"ctrl-@", "\0"s, {Ext(0x03)}},
     {"printable", "aZ ~", {"a", "Z", " ", "~"}},
     {"utf-8 with a pc glyph", "\xC3\xA9\xE2\x95\x94", {"\x82", "\xC9"}},
-    {"utf-8 without one: dropped", "\xE2\x82\xAC\xC3\xB8\xF0\x9F\x98\x80" "a", {"a"}},
+    {"utf-8 without one: dropped",
+     "\xE2\x82\xAC\xC3\xB8\xF0\x9F\x98\x80"
+     "a",
+     {"a"}},
     {"byte 128-255, not utf-8", "\x82\xFF", {"\x82", "\xFF"}},
-    {"utf-8 lead broken off", "\xC3" "a", {"\xC3", "a"}},
+    {"utf-8 lead broken off",
+     "\xC3"
+     "a",
+     {"\xC3", "a"}},
     {"utf-8 lead alone", "\xC9", {"\xC9"}},
     {"overlong utf-8 as bytes", "\xE0\x80", {"\xE0", "\x80"}},
 };
@@ -168,14 +180,16 @@ TEST(KeyParser, TypeaheadIsBounded) {
 // pieces at random times: nothing may crash, every key has a PC form, buffers stay bounded.
 TEST(KeyParser, RandomBytesSoak) {
   std::mt19937 random(24);
-  const std::string alphabet = ESC ESC ESC "[[[OOO~~;;0123456789ABCDHPQRSxn\r\n\b\x7F\xC3\xE2\x95\xA9\xEE\xF8\x80\xBF";
+  const std::string alphabet =
+      ESC ESC ESC "[[[OOO~~;;0123456789ABCDHPQRSxn\r\n\b\x7F\xC3\xE2\x95\xA9\xEE\xF8\x80\xBF";
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   KeyParser parser(0x15);
   int64_t nowMs = 0;
   size_t keys = 0;
   for (size_t fed = 0; fed < 4'000'000;) {
     std::string chunk(pick(1, 64), '\0');
-    for (char& byte : chunk) byte = pick(0, 3) == 0 ? static_cast<char>(pick(0, 255)) : alphabet[pick(0, alphabet.size() - 1)];
+    for (char& byte : chunk)
+      byte = pick(0, 3) == 0 ? static_cast<char>(pick(0, 255)) : alphabet[pick(0, alphabet.size() - 1)];
     parser.Feed(chunk, nowMs);
     fed += chunk.size();
     nowMs += pick(0, 3) == 0 ? pick(0, 80) : 0;

@@ -2,8 +2,8 @@
 // decoding, a pseudo-terminal as the serial device, and handles that cannot be used.
 #include "platform/line_handover.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
@@ -49,7 +49,8 @@ struct Descriptors {
     close(closed);
   }
   ~Descriptors() {
-    for (int fd : {socket[0], socket[1], datagram[0], datagram[1], pipe[0], pipe[1], file, master, slave}) close(fd);
+    for (int fd : {socket[0], socket[1], datagram[0], datagram[1], pipe[0], pipe[1], file, master, slave})
+      close(fd);
   }
   int socket[2], datagram[2], pipe[2], file, master, slave, closed;
 };
@@ -62,7 +63,9 @@ TEST_F(LineHandoverTest, ATelnetSocketIsTheLineWithTelnetDecoding) {
   ASSERT_NE(nullptr, line);
   Open(*line);
   EXPECT_EQ("\xff\xfb\x01\xff\xfb\x03", ReadFromPeer(fds.socket[1], 6));
-  WriteToPeer(fds.socket[1], "a\xff\xfd\x01" "b\r\0"s);
+  WriteToPeer(fds.socket[1],
+              "a\xff\xfd\x01"
+              "b\r\0"s);
   EXPECT_EQ("ab\r", TakeFromLine(*line, 3));
   line->Send("\xff");
   EXPECT_EQ("\xff\xff", ReadFromPeer(fds.socket[1], 2));

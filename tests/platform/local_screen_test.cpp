@@ -90,11 +90,11 @@ TEST(LocalScreen, ClearAndWindowLimits) {
 TEST(LocalScreen, ConsoleTextKeepsTheLastSgrAndPrintTheDrawingColour) {
   LocalScreen screen;
   screen.SetColour(0x70);
-  screen.WriteConsole("a");                    // grey on black until a colour sequence
+  screen.WriteConsole("a");  // grey on black until a colour sequence
   screen.WriteConsole(ESC "[0;31;40mb");
   screen.SetColour(0x0F);
   screen.WriteConsole("c" ESC "[5;36;40md");  // blink on the 0 of the earlier sequence
-  screen.Print("e" ESC "f");                     // nothing interpreted: ESC is its glyph
+  screen.Print("e" ESC "f");                  // nothing interpreted: ESC is its glyph
   screen.LineEnd();
   EXPECT_EQ(0x07, screen.Cells().AttributeAt(1, 1));
   EXPECT_EQ(0x04, screen.Cells().AttributeAt(1, 2));
@@ -124,7 +124,7 @@ TEST(LocalScreen, MirrorSeesEachChangingCallOnce) {
   ASSERT_EQ(2u, mirror.shown.size());
   EXPECT_TRUE(mirror.shown.back() == screen.Cells());
 
-  screen.SetColour(0x1F);        // no cell changes
+  screen.SetColour(0x1F);  // no cell changes
   screen.SetWindow(1, 23);
   screen.SetCursor(screen.CursorRow(), screen.CursorColumn());
   screen.WriteConsole(ESC "[m");

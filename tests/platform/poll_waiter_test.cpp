@@ -69,7 +69,8 @@ class PipeKeyboard : public Keyboard {
 int64_t MillisecondsToWait(Waiter& waiter, unsigned sources = Waiter::kLine | Waiter::kKeyboard) {
   auto start = std::chrono::steady_clock::now();
   waiter.Wait(sources, Waiter::kNoDeadline);
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 // The waiter takes its timeout from this clock: at millisecond 0 of a second a quiet

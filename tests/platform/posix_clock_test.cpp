@@ -18,7 +18,7 @@ void IgnoreSignal(int) {}
 class DelayedSignal {
  public:
   DelayedSignal(void (*handler)(int), int delayMs) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, &saved_);
@@ -34,12 +34,13 @@ class DelayedSignal {
   }
 
  private:
-  struct sigaction saved_{};
+  struct sigaction saved_ {};
   std::thread thread_;
 };
 
 int64_t ElapsedMs(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+      .count();
 }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "platform/posix_files.h"
 
 #include <dirent.h>
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -122,8 +122,8 @@ TEST_F(PosixFilesTest, ResolvesDosPathsComponentByComponent) {
       {"BBS\\NODE1\\..\\..\\BBS\\NODE1\\DOOR.SYS", root / "bbs/Node1/door.sys"},
       {"bbs\\a.txt", root / "bbs/a.txt"},  // the exact spelling wins
       {"bbs\\A.TXT", root / "bbs/A.TXT"},
-      {"bbs\\a.TXT", root / "bbs/A.TXT"},  // else the first in byte order
-      {"SUB\\NEW.DAT", root / "Sub/NEW.DAT"},  // a directory where one is wanted
+      {"bbs\\a.TXT", root / "bbs/A.TXT"},                           // else the first in byte order
+      {"SUB\\NEW.DAT", root / "Sub/NEW.DAT"},                       // a directory where one is wanted
       {"BBS\\Node1\\NewFile.Dat", root / "bbs/Node1/NewFile.Dat"},  // created as named
       {"NODIR\\Deeper\\x.dat", root / "NODIR/Deeper/x.dat"},
       {"D:\\tmp", "/tmp"},  // an unmapped drive is the root
@@ -230,7 +230,8 @@ TEST_F(PosixFilesTest, FailuresCarryTheDoorsErrorNumbers) {
   EXPECT_EQ("0123456789", Read(root / "plain.txt"));
   EXPECT_EQ((std::set<std::string>{"plain.txt", "Sub"}), Entries(root.path()));
   EXPECT_TRUE(files.CanOpenForReading("Plain.Txt"));
-  for (const char* name : {"", "NOSUCH.DAT", "SUB", "NODIR\\X.DAT"}) EXPECT_FALSE(files.CanOpenForReading(name)) << name;
+  for (const char* name : {"", "NOSUCH.DAT", "SUB", "NODIR\\X.DAT"})
+    EXPECT_FALSE(files.CanOpenForReading(name)) << name;
 }
 
 TEST_F(PosixFilesTest, AccessDeniedIs70AndLeavesTheOldFile) {
@@ -283,8 +284,9 @@ TEST_F(PosixFilesTest, ReplaceHonoursTheFilesOwnPermissionsForASecondUser) {
         return ErrorOf([&] { asNobody.ReplaceWhole(name, "new\r\n"); });
       });
       EXPECT_EQ(c.errorNumber, errorNumber);
-      EXPECT_EQ(c.errorNumber == 0 ? "new\r\n" : "old contents, longer than the new\r\n", Read(folder + "/" + name));
-      struct stat st{};
+      EXPECT_EQ(c.errorNumber == 0 ? "new\r\n" : "old contents, longer than the new\r\n",
+                Read(folder + "/" + name));
+      struct stat st {};
       ASSERT_EQ(0, stat((folder + "/" + name).c_str(), &st));
       EXPECT_EQ(c.fileOwner, st.st_uid);
       EXPECT_EQ(c.fileMode, st.st_mode & 07777);
@@ -335,8 +337,9 @@ TEST_F(PosixFilesTest, TemporariesOfDeadWritersGoAtTheNextRun) {
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
   std::string deadPid = std::to_string(dead);
-  const std::set<std::string> kept = {"DRIFT.DAT", ".DRIFT.DAT.1.0.tmp", ".DRIFT.DAT.x.0.tmp",
-                                      "." + deadPid + ".0.tmp", "notes.tmp", ".DRIFT.DAT." + deadPid + ".tmp"};
+  const std::set<std::string> kept = {"DRIFT.DAT",          ".DRIFT.DAT.1.0.tmp",
+                                      ".DRIFT.DAT.x.0.tmp", "." + deadPid + ".0.tmp",
+                                      "notes.tmp",          ".DRIFT.DAT." + deadPid + ".tmp"};
   for (const std::string& name : kept) Write(root / name, "x");
   for (const std::string& name : {".DRIFT.DAT." + deadPid + ".7.tmp", ".SFDOORS.DAT." + deadPid + ".0.tmp"})
     Write(root / name, "half");
@@ -435,7 +438,7 @@ TEST_F(PosixFilesTest, RecordsAreReadAndWrittenInPlace) {
   files.WriteRecord("users", 4, 2, "XYZW");
   EXPECT_EQ("aaaaXYZWcccc", Read(root / "USERS"));
   files.WriteRecord("users", 4, 1, "123456");  // cut to the record length
-  files.WriteRecord("users", 4, 5, "q");        // padded, and the gap zero-filled
+  files.WriteRecord("users", 4, 5, "q");       // padded, and the gap zero-filled
   EXPECT_EQ(std::string("1234XYZWcccc\0\0\0\0q\0\0\0", 20), Read(root / "USERS"));
   EXPECT_EQ("XYZW", files.ReadRecord("USERS", 4, 2));
   EXPECT_EQ(std::string("q\0\0\0", 4), files.ReadRecord("USERS", 4, 5));

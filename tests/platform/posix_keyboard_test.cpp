@@ -1,8 +1,7 @@
 #include "platform/posix_keyboard.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -25,7 +24,9 @@ struct Pipe {
     if (in >= 0) close(in);
     CloseWriter();
   }
-  void Write(const std::string& bytes) const { ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(out, bytes.data(), bytes.size())); }
+  void Write(const std::string& bytes) const {
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(out, bytes.data(), bytes.size()));
+  }
   void CloseWriter() {
     if (out >= 0) close(out);
     out = -1;
@@ -46,7 +47,9 @@ TEST(PosixKeyboard, ReadsKeysWithoutWaiting) {
   PosixKeyboard keyboard(pipe.in, clock);
   EXPECT_FALSE(keyboard.KeyWaiting());
   EXPECT_EQ("", keyboard.TakeKey());
-  pipe.Write(ESC "[A" "x\r\n");
+  pipe.Write(ESC
+             "[A"
+             "x\r\n");
   EXPECT_TRUE(keyboard.KeyWaiting());
   EXPECT_EQ(std::string("\0\x48", 2), keyboard.TakeKey());
   EXPECT_EQ("x", keyboard.TakeKey());

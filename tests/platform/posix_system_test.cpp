@@ -53,8 +53,9 @@ class PosixSystemTest : public ::testing::Test {
  protected:
   ~PosixSystemTest() override { close(terminal); }
   PosixSystem Make(std::map<std::string, std::string> variables, int fd) {
-    return PosixSystem(Environment(std::move(variables)), fd, [this] { hooks.push_back("before"); },
-                       [this] { hooks.push_back("after"); }, [this] { hooks.push_back("bell"); });
+    return PosixSystem(
+        Environment(std::move(variables)), fd, [this] { hooks.push_back("before"); },
+        [this] { hooks.push_back("after"); }, [this] { hooks.push_back("bell"); });
   }
   ScopedTempDir dir;
   int terminal = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -67,13 +68,19 @@ TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
   int inherited = dup(terminal);  // without close-on-exec, as the caller's line may be
   // Builtins only for the signal lines, read before the shell first forks: while it
   // forks or waits the shell blocks signals of its own.
-  WriteScript(dir / "shell.sh",
-              "while read -r l; do case $l in Sig[IB]*) echo \"$l\" >> " + marker + ".signals;; esac;"
-              " done < /proc/$$/status\n"
-              "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
-              "echo \"args $#\" > " + marker + "\n"
-              "echo \"$streams\" >> " + marker + "\n"
-              "[ -e /proc/$$/fd/" + std::to_string(inherited) + " ] && echo \"fd leaked\" >> " + marker + "\n");
+  WriteScript(dir / "shell.sh", "while read -r l; do case $l in Sig[IB]*) echo \"$l\" >> " + marker +
+                                    ".signals;; esac;"
+                                    " done < /proc/$$/status\n"
+                                    "streams=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                                    "echo \"args $#\" > " +
+                                    marker +
+                                    "\n"
+                                    "echo \"$streams\" >> " +
+                                    marker +
+                                    "\n"
+                                    "[ -e /proc/$$/fd/" +
+                                    std::to_string(inherited) + " ] && echo \"fd leaked\" >> " + marker +
+                                    "\n");
   PosixSystem system = Make({{"COMSPEC", dir / "shell.sh"}, {"SHELL", "/nonexistent"}}, terminal);
   system.RunCommandInterpreter();
   close(inherited);
@@ -94,11 +101,12 @@ TEST_F(PosixSystemTest, RunsComspecAloneOnTheSysopTerminalWithDefaultSignals) {
   int signalLines = 0;
   while (std::getline(signals, line)) {
     ++signalLines;
-    unsigned long long bits = std::stoull(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
+    unsigned long long bits =
+        std::stoull(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
     EXPECT_EQ(0u, bits & 0x6) << line;
   }
   EXPECT_EQ(2, signalLines);
-  struct sigaction now{};
+  struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_EQ(SIG_DFL, now.sa_handler);  // restored after the wait
 }

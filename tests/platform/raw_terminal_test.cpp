@@ -1,17 +1,16 @@
 #include "platform/raw_terminal.h"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <string>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -42,8 +41,9 @@ struct Pty {
 
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::string(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
-                                       std::string(reinterpret_cast<const char*>(b.c_cc), NCCS);
+         a.c_lflag == b.c_lflag &&
+         std::string(reinterpret_cast<const char*>(a.c_cc), NCCS) ==
+             std::string(reinterpret_cast<const char*>(b.c_cc), NCCS);
 }
 
 // Runs body in a child that takes the pty's slave raw; returns its wait status.
@@ -159,13 +159,13 @@ TEST(RawTerminal, SignalsGetTheirOwnActionBackOnceNothingIsRaw) {
     {
       RawTerminal raw;
       if (!raw.Start(pty.slave)) _exit(90);
-      struct sigaction during{};
+      struct sigaction during {};
       sigaction(SIGUSR2, nullptr, &during);
       if (during.sa_handler == SIG_DFL) _exit(91);  // no restore while raw
       sigaction(SIGUSR1, nullptr, &during);
       if (during.sa_handler != SIG_IGN) _exit(92);
     }
-    struct sigaction after{};
+    struct sigaction after {};
     sigaction(SIGUSR2, nullptr, &after);
     if (after.sa_handler != SIG_DFL) _exit(93);
     raise(SIGUSR2);

@@ -22,16 +22,28 @@ struct FilterCase {
 
 const FilterCase kFilterCases[] = {
     {"plain bytes", "abc\x01\x7f\xfe"s, "abc\x01\x7f\xfe"s},
-    {"IAC IAC is 255", "a" IAC IAC "b"s, "a\xff" "b"s},
-    {"negotiation", IAC DO "\x01" "a" IAC WILL "\x03"s, "a"},
+    {"IAC IAC is 255", "a" IAC IAC "b"s,
+     "a\xff"
+     "b"s},
+    {"negotiation",
+     IAC DO "\x01"
+            "a" IAC WILL "\x03"s,
+     "a"},
     {"window size report", "x" IAC SB NAWS "\x00\x50\x00\x18" IAC SE "y"s, "xy"},
     {"255 inside a subnegotiation", IAC SB NAWS "\x00\xff\xff\x00\x18" IAC SE "z"s, "z"},
-    {"two-byte commands", IAC "\xf1" "a" IAC "\xf9" "b"s, "ab"},
+    {"two-byte commands",
+     IAC "\xf1"
+         "a" IAC "\xf9"
+         "b"s,
+     "ab"},
     {"CR NUL", "a\r\0b"s, "a\rb"},
     {"CR LF", "a\r\nb"s, "a\rb"},
     {"LF and NUL alone", "a\nb\0"s, "a\nb\0"s},
     {"CR CR LF", "\r\r\n"s, "\r\r"},
-    {"subnegotiation cut short by a command", IAC SB "\x18\x01" IAC DO "\x01" "q"s, "q"},
+    {"subnegotiation cut short by a command",
+     IAC SB "\x18\x01" IAC DO "\x01"
+            "q"s,
+     "q"},
 };
 
 std::string FilterAll(TelnetFilter& filter, const std::string& input) {
@@ -70,6 +82,7 @@ TEST(TelnetFilter, ResetForgetsACommandInProgress) {
 }
 
 TEST(TelnetFilter, OutputDoubles255) {
-  EXPECT_EQ("a" IAC IAC "b" IAC IAC IAC IAC "\x00"s, EscapeTelnetOutput("a\xff" "b\xff\xff\x00"s));
+  EXPECT_EQ("a" IAC IAC "b" IAC IAC IAC IAC "\x00"s, EscapeTelnetOutput("a\xff"
+                                                                        "b\xff\xff\x00"s));
   EXPECT_EQ("plain\r\n", EscapeTelnetOutput("plain\r\n"));
 }

@@ -1,8 +1,7 @@
 #include "platform/terminal_mirror.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -46,7 +45,8 @@ struct Pty {
 ScreenCells Frame(const std::string& text, uint8_t attribute = 0x1E) {
   ScreenCells frame;
   frame.cells.fill(0x0720);
-  for (size_t i = 0; i < text.size(); ++i) frame.cells[i] = static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(text[i]));
+  for (size_t i = 0; i < text.size(); ++i)
+    frame.cells[i] = static_cast<uint16_t>(attribute << 8 | static_cast<uint8_t>(text[i]));
   return frame;
 }
 
@@ -80,7 +80,8 @@ TEST(TerminalMirror, StalledTerminalNeverBlocksAndCatchesUp) {
   Pty pty;
   TerminalMirror mirror(pty.slave);
   mirror.Begin();
-  for (int i = 0; i < 2000; ++i) mirror.Present(Frame(std::string(1000, static_cast<char>('A' + i % 26)), static_cast<uint8_t>(i)));
+  for (int i = 0; i < 2000; ++i)
+    mirror.Present(Frame(std::string(1000, static_cast<char>('A' + i % 26)), static_cast<uint8_t>(i)));
   ScreenCells latest = Frame("LATEST", 0x4F);
   mirror.Present(latest);
   std::string seen;

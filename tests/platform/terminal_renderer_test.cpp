@@ -36,36 +36,49 @@ struct ModelTerminal {
   std::map<char32_t, uint8_t> fromCodePoint;
 
   ModelTerminal() {
-    for (int byte = 1; byte < 256; ++byte) fromCodePoint.emplace(Cp437CodePoint(static_cast<uint8_t>(byte)), byte);
+    for (int byte = 1; byte < 256; ++byte)
+      fromCodePoint.emplace(Cp437CodePoint(static_cast<uint8_t>(byte)), byte);
   }
 
   void Sgr(const std::vector<int>& params) {
     static const int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     for (int p : params) {
-      if (p == 0) attribute = 0x07;
-      else if (p == 5) attribute |= 0x80;
-      else if (p >= 30 && p <= 37) attribute = (attribute & 0xF0) | kPcOfAnsi[p - 30];
-      else if (p >= 90 && p <= 97) attribute = (attribute & 0xF0) | 8 | kPcOfAnsi[p - 90];
-      else if (p >= 40 && p <= 47) attribute = (attribute & 0x8F) | kPcOfAnsi[p - 40] << 4;
-      else ADD_FAILURE() << "SGR " << p;
+      if (p == 0)
+        attribute = 0x07;
+      else if (p == 5)
+        attribute |= 0x80;
+      else if (p >= 30 && p <= 37)
+        attribute = (attribute & 0xF0) | kPcOfAnsi[p - 30];
+      else if (p >= 90 && p <= 97)
+        attribute = (attribute & 0xF0) | 8 | kPcOfAnsi[p - 90];
+      else if (p >= 40 && p <= 47)
+        attribute = (attribute & 0x8F) | kPcOfAnsi[p - 40] << 4;
+      else
+        ADD_FAILURE() << "SGR " << p;
     }
   }
 
   void Csi(bool isPrivate, const std::vector<int>& params, char final) {
     int first = params.empty() ? 0 : params[0];
-    if (isPrivate && first == 25) screen.cursorShown = final == 'h';
-    else if (isPrivate && first == 7) autowrap = final == 'h';
-    else if (final == 'm') Sgr(params);
-    else if (final == 'J' && first == 2) screen.cells.fill(static_cast<uint16_t>(attribute << 8 | ' '));
+    if (isPrivate && first == 25)
+      screen.cursorShown = final == 'h';
+    else if (isPrivate && first == 7)
+      autowrap = final == 'h';
+    else if (final == 'm')
+      Sgr(params);
+    else if (final == 'J' && first == 2)
+      screen.cells.fill(static_cast<uint16_t>(attribute << 8 | ' '));
     else if (final == 'H') {
       screen.cursorRow = params.size() > 0 ? params[0] : 1;
       screen.cursorColumn = params.size() > 1 ? params[1] : 1;
-    } else ADD_FAILURE() << "CSI " << final;
+    } else
+      ADD_FAILURE() << "CSI " << final;
   }
 
   void Print(char32_t codePoint) {
     ASSERT_TRUE(fromCodePoint.count(codePoint)) << static_cast<uint32_t>(codePoint);
-    Put(screen, screen.cursorRow, screen.cursorColumn, fromCodePoint[codePoint], static_cast<uint8_t>(attribute));
+    Put(screen, screen.cursorRow, screen.cursorColumn, fromCodePoint[codePoint],
+        static_cast<uint8_t>(attribute));
     if (screen.cursorColumn < kScreenColumns) {
       ++screen.cursorColumn;
     } else if (autowrap) {
@@ -86,8 +99,10 @@ struct ModelTerminal {
         std::vector<int> params;
         std::string number;
         while (bytes[i] == ';' || (bytes[i] >= '0' && bytes[i] <= '9')) {
-          if (bytes[i] == ';') params.push_back(std::stoi(number)), number.clear();
-          else number += bytes[i];
+          if (bytes[i] == ';')
+            params.push_back(std::stoi(number)), number.clear();
+          else
+            number += bytes[i];
           ++i;
         }
         if (!number.empty()) params.push_back(std::stoi(number));
@@ -118,7 +133,8 @@ const DiffCase kDiffs[] = {
     {"near changes in one run", [](ScreenCells& f) { Put(f, 3, 5, 'A', 0x1E), Put(f, 3, 8, 'B', 0x1E); },
      HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" GREY "  " YELLOW_ON_BLUE "B" ESC "[1;1H" SHOW},
     {"far changes, colour kept", [](ScreenCells& f) { Put(f, 3, 5, 'A', 0x1E), Put(f, 4, 40, 'B', 0x1E); },
-     HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" ESC "[4;40H" "B" ESC "[1;1H" SHOW},
+     HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" ESC "[4;40H"
+              "B" ESC "[1;1H" SHOW},
     {"box characters", [](ScreenCells& f) { Put(f, 1, 1, 0xC9, 0x07), Put(f, 1, 2, 0xCD, 0x07); },
      HIDE ESC "[1;1H" GREY "\u2554\u2550" ESC "[1;1H" SHOW},
     {"blinking bright white", [](ScreenCells& f) { Put(f, 2, 2, '*', 0x8F); },
@@ -158,10 +174,14 @@ TEST(RenderFrame, UnknownTerminalIsClearedAndDrawnWhole) {
   std::string expected = HIDE ESC "[0m" ESC "[2J";
   for (int row = 1; row <= kScreenRows; ++row) {
     expected += ESC "[" + std::to_string(row) + ";1H";
-    if (row == 1) expected += GREY + std::string(79, ' ') + YELLOW_ON_BLUE "\u2557";
-    else if (row == 2) expected += GREY + std::string(80, ' ');
-    else if (row == kScreenRows) expected += std::string(79, ' ') + ESC "[?7l " ESC "[?7h";
-    else expected += std::string(80, ' ');
+    if (row == 1)
+      expected += GREY + std::string(79, ' ') + YELLOW_ON_BLUE "\u2557";
+    else if (row == 2)
+      expected += GREY + std::string(80, ' ');
+    else if (row == kScreenRows)
+      expected += std::string(79, ' ') + ESC "[?7l " ESC "[?7h";
+    else
+      expected += std::string(80, ' ');
   }
   expected += ESC "[1;1H" SHOW;
   EXPECT_EQ(expected, RenderFrame(nullptr, now));
@@ -169,11 +189,21 @@ TEST(RenderFrame, UnknownTerminalIsClearedAndDrawnWhole) {
 
 TEST(SgrOfAttribute, PcColoursInAnsiOrder) {
   const std::pair<int, const char*> kCases[] = {
-      {0x07, GREY},           {0x01, ESC "[0;34;40m"}, {0x02, ESC "[0;32;40m"}, {0x03, ESC "[0;36;40m"},
-      {0x04, ESC "[0;31;40m"}, {0x05, ESC "[0;35;40m"}, {0x06, ESC "[0;33;40m"}, {0x08, ESC "[0;90;40m"},
-      {0x1F, ESC "[0;97;44m"}, {0x4E, ESC "[0;93;41m"}, {0x70, ESC "[0;30;47m"}, {0xCC, ESC "[0;91;41;5m"},
+      {0x07, GREY},
+      {0x01, ESC "[0;34;40m"},
+      {0x02, ESC "[0;32;40m"},
+      {0x03, ESC "[0;36;40m"},
+      {0x04, ESC "[0;31;40m"},
+      {0x05, ESC "[0;35;40m"},
+      {0x06, ESC "[0;33;40m"},
+      {0x08, ESC "[0;90;40m"},
+      {0x1F, ESC "[0;97;44m"},
+      {0x4E, ESC "[0;93;41m"},
+      {0x70, ESC "[0;30;47m"},
+      {0xCC, ESC "[0;91;41;5m"},
   };
-  for (const auto& [attribute, sgr] : kCases) EXPECT_EQ(sgr, SgrOfAttribute(static_cast<uint8_t>(attribute))) << attribute;
+  for (const auto& [attribute, sgr] : kCases)
+    EXPECT_EQ(sgr, SgrOfAttribute(static_cast<uint8_t>(attribute))) << attribute;
 }
 
 // Random frames, replayed on the model terminal: what it shows must be the frame, and
@@ -192,9 +222,11 @@ TEST(RenderFrame, ReplayedFramesMatchOnAModelTerminal) {
     for (int n = pick(0, 40); n > 0; --n) {
       int row = pick(1, kScreenRows), column = pick(1, kScreenColumns), length = pick(1, 12);
       uint8_t attribute = static_cast<uint8_t>(pick(0, 255));
-      for (int k = 0; k < length && column + k <= kScreenColumns; ++k) Put(now, row, column + k, static_cast<uint8_t>(pick(1, 255)), attribute);
+      for (int k = 0; k < length && column + k <= kScreenColumns; ++k)
+        Put(now, row, column + k, static_cast<uint8_t>(pick(1, 255)), attribute);
     }
-    if (pick(0, 3) == 0) Put(now, 25, 80, static_cast<uint8_t>(pick(1, 255)), static_cast<uint8_t>(pick(0, 255)));
+    if (pick(0, 3) == 0)
+      Put(now, 25, 80, static_cast<uint8_t>(pick(1, 255)), static_cast<uint8_t>(pick(0, 255)));
     if (pick(0, 2) == 0) now.cursorRow = pick(1, kScreenRows), now.cursorColumn = pick(1, kScreenColumns);
     if (pick(0, 5) == 0) now.cursorShown = !now.cursorShown;
     terminal.Feed(RenderFrame(&last, now));

@@ -1,9 +1,9 @@
 // The watch messages: state records, frames and the stream reader, with hostile input.
+#include "platform/watch_protocol.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/watch_protocol.h"
 
 namespace {
 

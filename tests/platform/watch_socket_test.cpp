@@ -3,7 +3,6 @@
 #include "platform/watch_socket.h"
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -119,7 +118,8 @@ ScreenCells Numbered(int n) {
   ScreenCells screen;
   screen.cells.fill(0x0720);
   std::string text = "frame " + std::to_string(n);
-  for (size_t i = 0; i < text.size(); ++i) screen.cells[i] = static_cast<uint16_t>(0x1E00 | static_cast<uint8_t>(text[i]));
+  for (size_t i = 0; i < text.size(); ++i)
+    screen.cells[i] = static_cast<uint16_t>(0x1E00 | static_cast<uint8_t>(text[i]));
   screen.cursorColumn = static_cast<int>(text.size()) + 1;
   return screen;
 }
@@ -143,13 +143,23 @@ TEST_F(WatchSocketTest, UnsafeDirectoriesAreRefused) {
     std::function<void(const std::string&)> make;
     const char* reason;
   } cases[] = {
-      {"others may enter", [](const std::string& path) { mkdir(path.c_str(), 0755); chmod(path.c_str(), 0755); },
+      {"others may enter",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0755);
+         chmod(path.c_str(), 0755);
+       },
        "others have access"},
-      {"a symbolic link", [this](const std::string& path) {
+      {"a symbolic link",
+       [this](const std::string& path) {
          mkdir((root_ + "/real").c_str(), 0700);
          symlink((root_ + "/real").c_str(), path.c_str());
-       }, "not a directory"},
-      {"owned by another user", [](const std::string& path) { mkdir(path.c_str(), 0700); chown(path.c_str(), 65534, 65534); },
+       },
+       "not a directory"},
+      {"owned by another user",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chown(path.c_str(), 65534, 65534);
+       },
        "not by us"},
   };
   for (const Case& c : cases) {
@@ -195,7 +205,8 @@ TEST_F(WatchSocketTest, ViewerGetsStateAndWholeScreenThenEachChangeAndItsKeysCom
   watch->Publish(WatchState{3, "Ann Lee", 110, 42, "question", true});
   TestViewer viewer(Connect(watch->Path()));
   ASSERT_GE(viewer.fd, 0);
-  ASSERT_TRUE(viewer.ReadUntil(*watch, [&] { return viewer.counts[kWatchFrame] == 1 && viewer.counts[kWatchState] == 1; }));
+  ASSERT_TRUE(viewer.ReadUntil(
+      *watch, [&] { return viewer.counts[kWatchFrame] == 1 && viewer.counts[kWatchState] == 1; }));
   EXPECT_EQ(Numbered(1), viewer.screen);
   EXPECT_EQ("Ann Lee", viewer.state.caller);
   EXPECT_EQ(42, viewer.state.minutesLeft);

@@ -29,9 +29,7 @@ TEST_F(ClearToEndOfLineTest, Row23ForAnAnsiCaller) {
 }
 
 TEST_F(ClearToEndOfLineTest, OutsideTheTextAreaNothingHappens) {
-  const struct {
-    int16_t row, column;
-  } cases[] = {{24, 1}, {0, 1}, {5, 0}, {5, 81}, {-1, -1}};
+  const struct { int16_t row, column; } cases[] = {{24, 1}, {0, 1}, {5, 0}, {5, 81}, {-1, -1}};
   NumberLocalRows();
   ScreenCells before = screen.Cells();
   Output.CurrentRow = 7;

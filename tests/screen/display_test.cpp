@@ -103,9 +103,7 @@ TEST_F(DisplayTextTest, BlinkFormsOnTheLocalScreen) {
 }
 
 TEST_F(DisplayTextTest, Centring) {
-  const struct {
-    int length, column;
-  } cases[] = {{30, 25}, {78, 1}, {79, 1}, {80, 1}, {81, 7}};
+  const struct { int length, column; } cases[] = {{30, 25}, {78, 1}, {79, 1}, {80, 1}, {81, 7}};
   for (auto c : cases) {
     SCOPED_TRACE(c.length);
     DisplayText(std::string(c.length, 'x'), 7, 0, 0, 0, 4, 7, 0, 1, 0, 0);
@@ -136,7 +134,9 @@ TEST_F(DisplayTextTest, LetterCase) {
   const struct {
     int16_t letterCase;
     const char* shown;
-  } cases[] = {{1, "HELLO, \x94 WORLD"}, {-1, "hello, \x94 world"}, {0, "HeLLo, \x94 World"},
+  } cases[] = {{1, "HELLO, \x94 WORLD"},
+               {-1, "hello, \x94 world"},
+               {0, "HeLLo, \x94 World"},
                {2, "HeLLo, \x94 World"}};
   Caller.AnsiOn = 0;
   for (auto c : cases) {
@@ -212,8 +212,8 @@ TEST(StripCodePrefixes, Cases) {
     int start;
     const char* stripped;
   } cases[] = {
-      {"a%*@x", 1, "ax"}, {"*%@x", 1, "x"},    {"*@x", 1, "x"},       {"%@x", 1, "x"},
-      {"a*b%c", 1, "a*b%c"}, {"**@x", 1, "*x"}, {"%%@x", 1, "%x"},    {"%*%@", 1, "%"},
+      {"a%*@x", 1, "ax"},    {"*%@x", 1, "x"},  {"*@x", 1, "x"},   {"%@x", 1, "x"},
+      {"a*b%c", 1, "a*b%c"}, {"**@x", 1, "*x"}, {"%%@x", 1, "%x"}, {"%*%@", 1, "%"},
       {"*@x*@y", 4, "*@xy"}, {"*@", 0, ""},     {"x*@", 9, "x*@"},
   };
   for (auto c : cases) {
@@ -270,7 +270,7 @@ TEST_F(ClearScreenTest, BackgroundIsBroughtIntoRange) {
   const struct {
     int16_t bg;
     const char* piece;
-  } cases[] = {{12, "41m"}, {40, "40m"}, {0, "40m"}, {7, "47m"},  {15, "47m"}, {16, "40m"},
+  } cases[] = {{12, "41m"}, {40, "40m"}, {0, "40m"},  {7, "47m"},  {15, "47m"}, {16, "40m"},
                {23, "47m"}, {24, "40m"}, {31, "47m"}, {32, "40m"}, {-1, "40m"}};
   for (auto c : cases) {
     ClearScreen(c.bg);
@@ -325,8 +325,8 @@ TEST_F(DisplayTextTest, LocationNumbersAlongTheSteps) {
   SetBetweenStepsHook(RecordLocation);
   locations.clear();
   Show("text", 7, 1, 1, 0);
-  EXPECT_EQ((std::vector<int>{4444, 4445, 4446, 4468, 4469, 4470, 4471, 4448, 4449, 4450, 4455,
-                              4456, 4457, 4464, 4465, 4475, 4476, 4477}),
+  EXPECT_EQ((std::vector<int>{4444, 4445, 4446, 4468, 4469, 4470, 4471, 4448, 4449, 4450, 4455, 4456, 4457,
+                              4464, 4465, 4475, 4476, 4477}),
             Between(0, 99999));
   NewLines(2);
   EXPECT_EQ((std::vector<int>{9913, 9913, 9913}), Between(0, 99999));

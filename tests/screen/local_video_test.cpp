@@ -13,9 +13,9 @@ namespace {
 TEST(MakeAttribute, Values) {
   const struct {
     int16_t fg, bg, attribute;
-  } cases[] = {{31, 4, 207}, {7, 0, 7}, {15, 1, 31}, {0, 7, 112}, {16, 0, 128},
-               {7, 8, 135},  // a background above 7 lands in the blink bit
-               {31, 15, 127}};  // kept to 8 bits
+  } cases[] = {{31, 4, 207}, {7, 0, 7},    {15, 1, 31},
+               {0, 7, 112},  {16, 0, 128}, {7, 8, 135},  // a background above 7 lands in the blink bit
+               {31, 15, 127}};                           // kept to 8 bits
   for (auto c : cases) {
     int16_t attribute = -1;
     MakeAttribute(c.fg, c.bg, attribute);
@@ -97,9 +97,7 @@ TEST_F(BigTextTest, FillAndEmptyText) {
 class LocalBackspaceTest : public ScreenTest {};
 
 TEST_F(LocalBackspaceTest, StepsBackAndBlanks) {
-  const struct {
-    int row, column, newRow, newColumn;
-  } cases[] = {{5, 10, 5, 9}, {5, 1, 4, 80}, {1, 1, 1, 1}};
+  const struct { int row, column, newRow, newColumn; } cases[] = {{5, 10, 5, 9}, {5, 1, 4, 80}, {1, 1, 1, 1}};
   for (auto c : cases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
     screen.PutCell(c.newRow, c.newColumn, 'x', 0x1E);

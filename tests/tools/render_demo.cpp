@@ -1,11 +1,11 @@
 // render_demo: draws a screen of PC cells on the terminal through the raw mode, the
 // terminal mirror and the keyboard, shows the code of each key pressed, and ends on q
 // with the terminal as it found it. Run by the tmux end-to-end test.
+#include <poll.h>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
-
-#include <poll.h>
 
 #include "platform/clock.h"
 #include "platform/local_screen.h"
