@@ -87,6 +87,27 @@ bool HaveProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+namespace {
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+}  // namespace
+
+bool SameListing(const std::string& listed, const std::string& expected) {
+  std::vector<std::string> got = Split(listed, '\n'), want = Split(expected, '\n');
+  if (got.size() != want.size()) return false;
+  for (size_t i = 0; i < got.size(); ++i) {
+    std::vector<std::string> a = Split(got[i], '\t'), b = Split(want[i], '\t');
+    if (a.size() != 4 || b.size() != 4 || a[0] != b[0] || a[1] != b[1] || a[3] != b[3]) return false;
+    int lost = std::atoi(b[2].c_str()) - std::atoi(a[2].c_str());
+    if (lost != 0 && lost != 1) return false;
+  }
+  return true;
+}
+
 int MinutesNow() {
   std::time_t now = std::time(nullptr);
   std::tm local = {};

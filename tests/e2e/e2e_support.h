@@ -34,6 +34,10 @@ std::vector<std::string> SplitCrLf(const std::string& content);
 bool HaveProgram(const std::string& name);
 /// Minutes since midnight of the local clock, as the door counts them.
 int MinutesNow();
+/// Whether driftwatch's listing (node, caller, minutes left, stage per line) is the one
+/// expected, but for minutes left that may be one less: the clock's minute may turn
+/// between a door's start and the listing.
+bool SameListing(const std::string& listed, const std::string& expected);
 
 /// A temporary node folder with DRIFT.DAT holding kOldThought; removed with its files.
 class NodeFolder {

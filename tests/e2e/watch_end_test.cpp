@@ -182,7 +182,7 @@ TEST_F(WatchEndTest, SocketIsGoneAfterEveryWayOutAndAStaleOneIsReplaced) {
   EXPECT_EQ("", List());  // nobody listens there
   std::unique_ptr<PtyCall> next = Call();
   ASSERT_TRUE(AtQuestion(*next));
-  EXPECT_EQ("3\tJoe Caller\t60\tquestion\n", List());
+  EXPECT_TRUE(SameListing(List(), "3\tJoe Caller\t60\tquestion\n")) << List();
   EXPECT_TRUE(fs::exists(Socket()));
 }
 
@@ -239,7 +239,7 @@ TEST_F(WatchEndTest, FiftyNodesAreListedAtOnce) {
   calls.push_back(Call("TWIN.CFG"));
   for (auto& call : calls) ASSERT_TRUE(AtQuestion(*call)) << call->Caller().Received();
   std::string listed;
-  EXPECT_TRUE(WaitUntil([&] { return (listed = List()) == expected; })) << listed;
+  EXPECT_TRUE(WaitUntil([&] { return SameListing(listed = List(), expected); })) << listed;
   for (auto& call : calls) call->Caller().Send("n");
   for (auto& call : calls) EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
   EXPECT_EQ("", List());

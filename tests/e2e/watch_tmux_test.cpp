@@ -139,7 +139,7 @@ TEST_F(WatchTmuxTest, ViewerSeesTheLocalScreenDrivesTheConsoleAndDetaches) {
   TmuxServer tmux("drift-watch");
   std::unique_ptr<PtyCall> call = Call();
   Stream& caller = call->Caller();
-  ASSERT_TRUE(WaitUntil([&] { return List() == "3\tJoe Caller\t60\tquestion\n"; })) << List();
+  ASSERT_TRUE(WaitUntil([&] { return SameListing(List(), "3\tJoe Caller\t60\tquestion\n"); })) << List();
 
   // The same screen as the door shows its own terminal in a local run.
   ASSERT_TRUE(tmux.NewSession("local", node_.Path(),
@@ -160,7 +160,7 @@ TEST_F(WatchTmuxTest, ViewerSeesTheLocalScreenDrivesTheConsoleAndDetaches) {
   tmux.Press("viewer", "Up");
   tmux.Press("viewer", "Up");
   tmux.Press("viewer", "Right");
-  ASSERT_TRUE(WaitUntil([&] { return List() == "3\tJoe Caller\t70\tquestion\n"; })) << List();
+  ASSERT_TRUE(WaitUntil([&] { return SameListing(List(), "3\tJoe Caller\t70\tquestion\n"); })) << List();
   tmux.Press("viewer", "F10");
   ASSERT_TRUE(caller.WaitFor("Sysop CHAT active at ")) << caller.Received();
   ASSERT_TRUE(tmux.WaitForText("viewer", "Sysop CHAT active at ")) << tmux.Screen("viewer");
