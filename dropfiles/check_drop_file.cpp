@@ -14,11 +14,11 @@
 void CheckDropFileExists(const std::string& path, int location) {
   if (Pf().files->CanOpenForReading(path)) return;
   LocalScreen& screen = *Pf().screen;
-  screen.SetColour(0x07);
+  screen.SetColour(kGreyOnBlack);
   screen.Clear();
   Pf().system->Bell();
   screen.SetCursor(19, 20);
-  screen.SetColour(0x0C);
+  screen.SetColour(kLightRedOnBlack);
   for (char c : std::string("Error reading System File!!")) screen.Teletype(static_cast<uint8_t>(c));
   TraceForSysop("Error reading System File!! " + DescribeFile(path) + ": " + WhyNotReadable(path));
   // Four seconds as WaitSeconds counts them, or until the sysop presses a key.

@@ -15,6 +15,9 @@
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kScreenCells = kScreenRows * kScreenColumns;
+/// Attribute bytes for SetColour and direct writes (background in the high nibble,
+/// foreground in the low one).
+constexpr uint8_t kGreyOnBlack = 0x07, kLightCyanOnBlack = 0x0B, kLightRedOnBlack = 0x0C;
 
 struct ScreenCells {
   std::array<uint16_t, kScreenCells> cells{};

@@ -1,5 +1,4 @@
-// Names for the PC colour numbers the output procedures take and for the attribute bytes
-// written to the local screen directly.
+// Names for the PC colour numbers the output procedures take.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +10,5 @@ constexpr int16_t kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagen
 /// Added to a foreground colour: the text blinks.
 constexpr int16_t kBlink = 16;
 
-/// Attribute bytes (background in the high nibble, foreground in the low one).
-constexpr uint8_t kGreyOnBlack = 0x07, kLightCyanOnBlack = 0x0B, kLightRedOnBlack = 0x0C;
+/// The attribute bytes written to the local screen directly are named beside it
+/// (platform/local_screen.h).
