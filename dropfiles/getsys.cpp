@@ -24,12 +24,6 @@ constexpr int kLocationUserinfoDat = 75;
 constexpr int kLocationSfdoorsDat = 120;
 constexpr int kLocationChainTxt = 130;
 
-void GoLocal() {
-  Caller.ComPort = 0;
-  Caller.LocalMode = 1;
-  Caller.ConnectSpeed = "LOCAL";
-}
-
 // "MM/DD/YY" (any separators, a four-digit year too) as "MM-DD-YY": characters 1-2,
 // 4-5 and the last two, whatever stands between them.
 std::string DoorSysDate(std::string_view text) {

@@ -23,11 +23,7 @@ void ReadDoor32Sys() {
   Caller.CommHandle = Int32Of(line[2]);
   Caller.ConnectSpeed = line[3];
   Caller.LockedSpeed = line[3];
-  if (Caller.CommType == kCommLocal) {
-    Caller.ComPort = 0;
-    Caller.LocalMode = 1;
-    Caller.ConnectSpeed = "LOCAL";
-  }
+  if (Caller.CommType == kCommLocal) GoLocal();
   // Line 4, the BBS software's name and version, is only kept.
   Caller.UserRecordNumber = Int16Of(line[5]);
   Caller.UserFullName = line[6];

@@ -162,6 +162,12 @@ void SetLogonTimeFromClock() {
   Caller.LogonMinutes = MinutesOfTimeText(Caller.LogonTimeText);
 }
 
+void GoLocal() {
+  Caller.ComPort = 0;
+  Caller.LocalMode = 1;
+  Caller.ConnectSpeed = "LOCAL";
+}
+
 namespace {
 constexpr std::string_view kCallinfoSpeeds[] = {"2400", "300", "1200", "9600", "19200", "LOCAL"};
 }  // namespace

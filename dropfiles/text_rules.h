@@ -100,6 +100,8 @@ std::string CurrentTimeText();
 std::string TodayDateText();
 /// Sets LogonTimeText to the clock's "HH:MM" and LogonMinutes from it.
 void SetLogonTimeFromClock();
+/// A local logon: no port (ComPort 0), LocalMode 1, ConnectSpeed "LOCAL".
+void GoLocal();
 
 /// CALLINFO.BBS line 2, read and written by one table: "0" 2400, "1" 300, "2" 1200,
 /// "3" 9600, "4" 19200, "5" LOCAL. A text in no row passes unchanged either way.

@@ -5,47 +5,13 @@
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"
 #include "dropfiles/text_rules.h"
+#include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
 namespace {
 const char kPath[] = "C:\\WC\\CALLINFO.BBS";
 
-const std::vector<std::string> kCallinfo = {"JOE CALLER",
-                                            "3",
-                                            "Springfield, il",
-                                            "50",
-                                            "45",
-                                            "COLOR",
-                                            "secret",
-                                            "12",
-                                            "7",
-                                            "kept10",
-                                            "10:15 12/21/93",
-                                            "1,2",
-                                            "3",
-                                            "1000",
-                                            "200",
-                                            "77",
-                                            "217-555-1212",
-                                            "12/20/93 21:00",
-                                            "N",
-                                            "Z",
-                                            "12/19/93",
-                                            "15",
-                                            "24",
-                                            "kept24",
-                                            "8",
-                                            "9",
-                                            "kept27",
-                                            "REMOTE",
-                                            "COM2",
-                                            "05/12/70",
-                                            "38400",
-                                            "kept32",
-                                            "V.42BIS/MNP",
-                                            "kept34",
-                                            "4",
-                                            "kept36"};
+const std::vector<std::string> kCallinfo = JoeCallerCallinfo();
 }  // namespace
 
 using CallinfoBbsTest = TextDropTest;

@@ -2,66 +2,14 @@
 
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"
+#include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
 namespace {
 const char kPath[] = "C:\\BBS\\NODE3\\DOOR.SYS";
 
 // A 52-line DOOR.SYS as a BBS writes it.
-std::vector<std::string> FullDoorSys() {
-  return {"COM2:",
-          "19200",
-          "8",
-          "3",
-          "38400",
-          "Y",
-          "N",
-          "Y",
-          "Y",
-          "Joe Caller",
-          "Springfield, il",
-          "217-555-1212",
-          "217-555-1313",
-          "secret",
-          "110",
-          "42",
-          "01/31/93",
-          "3600",
-          "60",
-          "GR",
-          "23",
-          "Y",
-          "1,2,3",
-          "  2",
-          "12/31/99",
-          "57",
-          "Z",
-          "5",
-          "17",
-          "120",
-          "2048",
-          "05/12/70",
-          "C:\\BBS\\MAIN",
-          "C:\\BBS\\GEN",
-          "Sam Sysop",
-          "joe",
-          "02:00",
-          "Y",
-          "Y",
-          "Y",
-          "7",
-          "0",
-          "01/30/93",
-          "10:15",
-          "21:40",
-          "999",
-          "2",
-          "300",
-          "1200",
-          "regular caller",
-          "11",
-          "4"};
-}
+std::vector<std::string> FullDoorSys() { return JoeCallerDoorSys(2); }
 
 class DoorSysTest : public TextDropTest {
  protected:

@@ -2,58 +2,16 @@
 
 #include "dropfiles/getsys.h"
 #include "dropfiles/putsys.h"
+#include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
 namespace {
 const char kDoorSys[] = "C:\\BBS\\DOOR.SYS";
 const char kUserinfo[] = "C:\\BBS\\USERINFO.DAT";
 
-const std::vector<std::string> kDoorSysLines = {"COM1:",    "2400",
-                                                "8",        "2",
-                                                "2400",     "Y",
-                                                "N",        "N",
-                                                "N",        "Door Sys Name",
-                                                "Town",     "555-1",
-                                                "555-2",    "pw",
-                                                "20",       "7",
-                                                "02/03/93", "1800",
-                                                "30",       "NG",
-                                                "24",       "N",
-                                                "1",        "1",
-                                                "",         "9",
-                                                "X",        "0",
-                                                "0",        "0",
-                                                "100",      "",
-                                                "C:\\BBS",  "C:\\BBS\\GEN",
-                                                "Sysop",    "alias",
-                                                "",         "N",
-                                                "N",        "N",
-                                                "7",        "0",
-                                                "02/01/93", "09:00",
-                                                "08:00",    "10",
-                                                "0",        "0",
-                                                "0",        "",
-                                                "0",        "0"};
+const std::vector<std::string> kDoorSysLines = UserinfoNodeDoorSys();
 
-const std::vector<std::string> kUserinfoLines = {"Jane Caller",
-                                                 "14400",
-                                                 "line three",
-                                                 "line four",
-                                                 "Y",
-                                                 "10:20 12/21/93",
-                                                 "line seven",
-                                                 "50",
-                                                 "line nine",
-                                                 "3",
-                                                 "4",
-                                                 "line twelve",
-                                                 "5",
-                                                 "line 14",
-                                                 "line 15",
-                                                 "line 16",
-                                                 "100000",
-                                                 "200000",
-                                                 "  last line  "};
+const std::vector<std::string> kUserinfoLines = JaneCallerUserinfo();
 
 // The framework's way: DOOR.SYS of the same directory first, then USERINFO.DAT.
 void ReadBoth() {

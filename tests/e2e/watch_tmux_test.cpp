@@ -18,66 +18,14 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "support/drop_file_lines.h"
 
 namespace {
 
 using namespace e2e;
 
 // A 52-line DOOR.SYS for a caller on node `node` with 60 minutes and level 110.
-std::vector<std::string> DoorSys(int node = 3) {
-  return {"COM1:",
-          "19200",
-          "8",
-          std::to_string(node),
-          "38400",
-          "Y",
-          "N",
-          "Y",
-          "Y",
-          "Joe Caller",
-          "Springfield, il",
-          "217-555-1212",
-          "217-555-1313",
-          "secret",
-          "110",
-          "42",
-          "01/31/93",
-          "3600",
-          "60",
-          "GR",
-          "23",
-          "Y",
-          "1,2,3",
-          "  2",
-          "12/31/99",
-          "57",
-          "Z",
-          "5",
-          "17",
-          "120",
-          "2048",
-          "05/12/70",
-          "C:\\BBS\\MAIN",
-          "C:\\BBS\\GEN",
-          "Sam Sysop",
-          "joe",
-          "02:00",
-          "Y",
-          "Y",
-          "Y",
-          "7",
-          "0",
-          "01/30/93",
-          "10:15",
-          "21:40",
-          "999",
-          "2",
-          "300",
-          "1200",
-          "regular caller",
-          "11",
-          "4"};
-}
+std::vector<std::string> DoorSys(int node = 3) { return JoeCallerDoorSys(1, node); }
 
 // What a program printed on standard output, once it has ended.
 std::string Output(const std::vector<std::string>& argv,

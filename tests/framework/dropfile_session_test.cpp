@@ -4,51 +4,25 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/pcboard_record_builder.h"
+#include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
 namespace {
 
 using FileMap = std::map<std::string, std::string>;
 
-std::string Lines(std::initializer_list<std::string> lines, const char* end = "\r\n") {
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
   std::string text;
   for (const std::string& line : lines) text += line + end;
   return text;
 }
 
-const std::string kDoorSys = Lines({"COM1:",    "2400",
-                                    "8",        "2",
-                                    "2400",     "Y",
-                                    "N",        "N",
-                                    "N",        "Door Sys Name",
-                                    "Town",     "555-1",
-                                    "555-2",    "pw",
-                                    "20",       "7",
-                                    "02/03/93", "1800",
-                                    "30",       "NG",
-                                    "24",       "N",
-                                    "1",        "1",
-                                    "",         "9",
-                                    "X",        "0",
-                                    "0",        "0",
-                                    "100",      "",
-                                    "C:\\BBS",  "C:\\BBS\\GEN",
-                                    "Sysop",    "alias",
-                                    "",         "N",
-                                    "N",        "N",
-                                    "7",        "0",
-                                    "02/01/93", "09:00",
-                                    "08:00",    "10",
-                                    "0",        "0",
-                                    "0",        "",
-                                    "0",        "0"});
-const std::string kUserinfoDat =
-    Lines({"Jane Caller", "14400", "line three", "line four", "Y", "10:20 12/21/93", "line seven", "50",
-           "line nine", "3", "4", "line twelve", "5", "line 14", "line 15", "line 16", "100000", "200000",
-           "  last line  "});
+const std::string kDoorSys = Lines(UserinfoNodeDoorSys());
+const std::string kUserinfoDat = Lines(JaneCallerUserinfo());
 const std::string kGtuserBbs = "A JOHN DOE 555-1212 2400 ANSI 12-20-93 60 45 10:21\r\n";
 
 class DropFileSessionTest : public SessionTest {
@@ -89,42 +63,7 @@ TEST_F(DropFileSessionTest, EveryFamilyIsReadAtStartAndWrittenBackAtTheEnd) {
        "Door Sys Name",
        1},
       {"C:\\WC\\CALLINFO.BBS",
-       {{"C:\\WC\\CALLINFO.BBS", Lines({"JOE CALLER",
-                                        "3",
-                                        "Springfield, il",
-                                        "50",
-                                        "45",
-                                        "COLOR",
-                                        "secret",
-                                        "12",
-                                        "7",
-                                        "kept10",
-                                        "10:15 12/21/93",
-                                        "1,2",
-                                        "3",
-                                        "1000",
-                                        "200",
-                                        "77",
-                                        "217-555-1212",
-                                        "12/20/93 21:00",
-                                        "N",
-                                        "Z",
-                                        "12/19/93",
-                                        "15",
-                                        "24",
-                                        "kept24",
-                                        "8",
-                                        "9",
-                                        "kept27",
-                                        "REMOTE",
-                                        "COM2",
-                                        "05/12/70",
-                                        "38400",
-                                        "kept32",
-                                        "V.42BIS/MNP",
-                                        "kept34",
-                                        "4",
-                                        "kept36"})}},
+       {{"C:\\WC\\CALLINFO.BBS", Lines(JoeCallerCallinfo())}},
        DropFileKind::kCallinfoBbs,
        true,
        "JOE CALLER",

@@ -8,66 +8,14 @@
 
 #include "platform/fake_watch.h"
 #include "platform/merged_keyboard.h"
+#include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
 namespace {
 
 const std::string kUp("\0H", 2), kRight("\0M", 2), kF10("\0D", 2);
 
-std::vector<std::string> DoorSysLines() {
-  return {"COM1:",
-          "19200",
-          "8",
-          "3",
-          "38400",
-          "Y",
-          "N",
-          "Y",
-          "Y",
-          "Joe Caller",
-          "Springfield, il",
-          "217-555-1212",
-          "217-555-1313",
-          "secret",
-          "110",
-          "42",
-          "01/31/93",
-          "3600",
-          "60",
-          "GR",
-          "23",
-          "Y",
-          "1,2,3",
-          "  2",
-          "12/31/99",
-          "57",
-          "Z",
-          "5",
-          "17",
-          "120",
-          "2048",
-          "05/12/70",
-          "C:\\BBS\\MAIN",
-          "C:\\BBS\\GEN",
-          "Sam Sysop",
-          "joe",
-          "02:00",
-          "Y",
-          "Y",
-          "Y",
-          "7",
-          "0",
-          "01/30/93",
-          "10:15",
-          "21:40",
-          "999",
-          "2",
-          "300",
-          "1200",
-          "regular caller",
-          "11",
-          "4"};
-}
+std::vector<std::string> DoorSysLines() { return JoeCallerDoorSys(); }
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
