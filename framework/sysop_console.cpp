@@ -12,10 +12,10 @@
 #include "framework/status_line.h"
 #include "framework/sysop_chat.h"
 #include "framework/sysop_shell.h"
-#include "platform/local_screen.h"
 #include "platform/steps.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // (ESC [ parameters final), SS3 (ESC O parameters final), the linux console's ESC [ [
 // letter, or ESC + letter for Alt. A complete sequence not in the table is dropped whole
 // so that it never types letters; Esc alone is decided by the escape time.
-#include "platform/key_parser.h"
+#include "terminal/key_parser.h"
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 
