@@ -5,20 +5,11 @@
 
 #include <string>
 
-#include "dropfiles/caller_record.h"
-#include "dropfiles/text_rules.h"
-#include "framework/input.h"
-#include "framework/node_config.h"
-#include "framework/session_end.h"
-#include "framework/startup.h"
-#include "framework/state.h"
-#include "framework/watch_state.h"
-#include "platform/files.h"
-#include "platform/platform.h"
-#include "screen/display.h"
-#include "terminal/local_screen.h"
+#include "lintel/lintel.h"
 
 namespace {
+
+using namespace lintel;
 
 const std::string kH = "\xCD";  // double horizontal line
 
@@ -38,7 +29,13 @@ std::string Centred(const std::string& text, int width) {
 }
 
 void Show(const std::string& text, int16_t fg, int16_t bg, int16_t row, int16_t column) {
-  DisplayText(text, fg, bg, 0, 0, row, column, 0, 1, 0, 0);
+  TextOptions options;
+  options.fg = fg;
+  options.bg = bg;
+  options.row = row;
+  options.column = column;
+  options.centre = true;
+  DisplayText(text, options);
 }
 
 struct StoredThought {
@@ -63,11 +60,11 @@ StoredThought WithoutControls(StoredThought thought) {
 }
 
 StoredThought ReadThought() {
-  auto in = Pf().files->OpenInput("Drift.dat");
+  TextFile in("Drift.dat");
   StoredThought thought;
-  thought.Author = Bounded(in->ReadLine());
-  thought.Line1 = Bounded(in->ReadLine());
-  thought.Line2 = Bounded(in->ReadLine());
+  thought.Author = Bounded(in.ReadLine());
+  thought.Line1 = Bounded(in.ReadLine());
+  thought.Line2 = Bounded(in.ReadLine());
   return thought;
 }
 
@@ -87,10 +84,23 @@ void PaintThoughtScreen(const StoredThought& thought) {
 
 // Clears rows 1 to 23 of the local screen only; the caller keeps the thought screen.
 void ClearLocalTextArea() {
-  if (Caller.LocalDisplayOn == 0) return;
-  LocalScreen& screen = *Pf().screen;
-  screen.SetColour(kGreyOnBlack);
-  screen.ClearRows(1, kTextRows);
+  if (Caller().LocalDisplayOn == 0) return;
+  ClearLocalRows(1, kTextRows);
+}
+
+// One line of the thought: 75 seconds, red on black after a white-on-magenta "|".
+InputOptions LineOptions(int16_t maxLength) {
+  InputOptions options;
+  options.maxLength = maxLength;
+  options.timeoutSeconds = 75;
+  options.echoFg = kRed;
+  options.autoEnter = true;
+  options.prompt = "|";
+  options.promptFg = kWhite;
+  options.promptBg = kMagenta;
+  options.promptRow = 6;
+  options.promptColumn = 1;
+  return options;
 }
 
 void EntryBox(const char* middle) {
@@ -101,27 +111,27 @@ void EntryBox(const char* middle) {
 
 void TakeThought() {
   ClearLocalTextArea();
-  std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
+  std::string content = WithoutControlCharacters(Caller().UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
-  SetDoorStage(kStageLine1);
-  GetInput(40, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
-  content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
+  SetDoorStage("line 1");
+  const std::string& line1 = GetInput(LineOptions(40));
+  content += (line1.empty() ? "Why not leave a thought today!" : line1) + "\r\n";
   ClearLocalTextArea();
   EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
-  SetDoorStage(kStageLine2);
-  GetInput(0, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
-  content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
-  Pf().files->ReplaceWhole("DRIFT.DAT", content);
+  SetDoorStage("line 2");
+  const std::string& line2 = GetInput(LineOptions(0));
+  content += (line2.empty() ? std::string(30, '=') : line2) + "\r\n";
+  ReplaceWhole("DRIFT.DAT", content);
 
   ClearScreen(kBlack);
-  DisplayText(Top(32), kWhite, kBrown, 0, 0, 2, 1, 0, 1, 0, 0);
-  DisplayText("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 0, 0, 3, 1, 0, 1, 0, 0);
-  DisplayText(Bottom(32), kWhite, kBrown, 0, 0, 4, 1, 0, 1, 0, 0);
+  Show(Top(32), kWhite, kBrown, 2, 1);
+  Show("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 3, 1);
+  Show(Bottom(32), kWhite, kBrown, 4, 1);
   WaitSeconds(1);
 }
 
 void Farewell() {
-  SetDoorStage(kStageFarewell);
+  SetDoorStage("farewell");
   ClearScreen(kBlack);
   const char* lines[] = {
       nullptr,
@@ -132,26 +142,32 @@ void Farewell() {
   };
   for (int i = 0; i < 5; ++i) {
     std::string text = lines[i] != nullptr ? lines[i] : (i == 0 ? Top(46) : Bottom(46));
-    DisplayText(text, kWhite, kBlue, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
+    Show(text, kWhite, kBlue, static_cast<int16_t>(3 + i), 1);
   }
   WaitSeconds(1);
   ClearScreen(kBlack);
-  EndSession("N");
+  EndSession(EndKind::kQuiet);
 }
 
 void RunThoughtFlow() {
-  Console.StatusLineOff = -1;
+  SetStatusLineOff(true);
   ClearScreen(kBlack);
-  if (Caller.AnsiOn == 0) {
+  if (Caller().AnsiOn == 0) {
     ClearScreen(kBlack);
-    EndSession("Y");
+    EndSession(EndKind::kFarewell);
   }
   StoredThought thought = WithoutControls(ReadThought());
   ClearScreen(kBlack);
   PaintThoughtScreen(thought);
-  SetDoorStage(kStageQuestion);
-  GetInput(1, 75, kBrown, kBlack, 1, "", kBlue, kBlack, 0, 0, 0);
-  const std::string& answer = Input.InputResult;
+  SetDoorStage("question");
+  InputOptions key;  // one key, not echoed, 75 seconds
+  key.maxLength = 1;
+  key.timeoutSeconds = 75;
+  key.echoFg = kBrown;
+  key.autoEnter = true;
+  key.promptFg = kBlue;
+  key.echo = false;
+  const std::string& answer = GetInput(key);
   bool declines = answer.empty() || answer == "N" || answer == "n";
   if (!declines) TakeThought();
   Farewell();
@@ -160,11 +176,10 @@ void RunThoughtFlow() {
 }  // namespace
 
 void ThoughtMain() {
-  Session.DoorName = "HARBORBELL";
-  Session.DoorVersion = "1.0";
-  DoorStartup();
-  CloseNodeConfig();
-  DetectAnsi();
+  lintel::SetProgramIdentity("HARBORBELL", "1.0");
+  lintel::DoorStartup();
+  lintel::CloseNodeConfig();
+  lintel::DetectAnsi();
   RunThoughtFlow();
-  EndSession("N");  // not reached: the flow always ends the session
+  lintel::EndSession(lintel::EndKind::kQuiet);  // not reached: the flow always ends the session
 }

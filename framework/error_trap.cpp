@@ -19,7 +19,7 @@ void TraceFailure(const RuntimeFailure& failure) {
                      ErrorText(failure.errorNumber()) + " at location " + std::to_string(failure.location()) +
                      ": " + failure.operation() + " \"" + failure.path() + "\": " + failure.reason();
   std::string configFile = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
-  if (!configFile.empty() && Session.CommandLine.find("LOCAL") == std::string::npos)
+  if (!configFile.empty() && !Session.Options.longForm && !LocalRunAsked())
     text += "; node file " + DescribeFile(configFile);
   if (!Caller.DropFilePath.empty()) text += "; drop file " + DescribeFile(Caller.DropFilePath);
   TraceForSysop(text);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dropfiles/caller_record.h"
+#include "framework/activity_log.h"
 #include "framework/session_end.h"
 #include "framework/session_times.h"
 #include "framework/startup.h"
@@ -38,7 +39,6 @@
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
-constexpr int32_t kKeyboardLimitSeconds = 300;
 constexpr size_t kMaxWrappedLines = 20;
 
 int32_t SecondsSince(int32_t earlier) {
@@ -220,19 +220,26 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
   LocationMarker marker(9908);
   if (lastKeyTime < 1) lastKeyTime = SecondsSinceMidnight();
   int32_t idle = SecondsSince(lastKeyTime);
-  if (idle > kKeyboardLimitSeconds) {
+  // 300 seconds unless the long form's --inactivity says otherwise.
+  const int32_t limit = Session.Options.inactivitySeconds;
+  if (idle > limit) {
     NewLines(2);
-    std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
-                       std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
+    std::string text = "Keyboard timeout after " + std::to_string(limit / 60) + "." +
+                       std::to_string(limit % 60 * 100 / 60) + " minutes . . .";
     DisplayText(text, kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
     TraceForSysop(text);
+    LogActivity("keyboard timeout");
     WaitSeconds(3);
     EndSession("Y");
   }
-  if (Caller.TimeLeftMinutes < 2) {
+  // --max-minutes caps the time in the door; the time left the BBS gets back is its own.
+  const bool capReached =
+      Session.Options.maxMinutes > 0 && Caller.MinutesInDoor >= Session.Options.maxMinutes;
+  if (Caller.TimeLeftMinutes < 2 || capReached) {
     NewLines(1);
     DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
     TraceForSysop("Sorry, but your time has expired!");
+    LogActivity("time expired");
     EndSession("Y");
   }
   PlaceLocalCursor();
@@ -257,6 +264,7 @@ void CarrierLost() {
   Session.InCarrierLost = true;  // first: the marker below is a point between steps
   LocationMarker marker(9901);
   TraceForSysop("Carrier lost ... (" + Caller.UserFullName + ")");
+  LogActivity("carrier lost");
   if (Caller.LocalDisplayOn != 0) {
     ClearScreen(kBlack);
     LocalScreen& screen = *Pf().screen;

@@ -7,6 +7,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/families.h"
 #include "dropfiles/text_rules.h"
+#include "framework/activity_log.h"
 #include "framework/node_config.h"
 #include "framework/startup.h"
 #include "framework/state.h"
@@ -117,7 +118,8 @@ void EndSession(const std::string& endKind) {
   CloseNodeConfig();
   // The program's own command line, not the copy start-up takes: the DOS check ends
   // the session before that copy exists, and a local run must still not write back.
-  if (ToUpperAscii(Pf().commandLine).find("LOCAL") != std::string::npos) {
+  LogLeft("");
+  if (LocalRunAsked()) {
     Pf().screen->LineEnd();
     Pf().screen->Print("Returning you to DOS");
   } else {
@@ -147,6 +149,7 @@ void LogFatalError(int16_t errorNumber, int16_t location) {
     // The screen is only the sysop's view; the log line below still matters.
   }
 
+  LogLeft("error " + std::to_string(errorNumber) + " at location " + std::to_string(location));
   LocalDateTime now = Pf().clock->Now();
   std::string line = "Lintel: ERROR # " + LogNumber(errorNumber) + " in Line" + LogNumber(location) + " ON " +
                      TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + std::to_string(now.year) +

@@ -8,6 +8,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/families.h"
 #include "dropfiles/text_rules.h"
+#include "framework/activity_log.h"
 #include "framework/cursor_report.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
@@ -65,7 +66,9 @@ int16_t LeadingDigits(std::string_view text) {
 int16_t SwitchNumber(const std::string& line, size_t at) { return LeadingDigits(line.substr(at + 1, 2)); }
 
 void TakeCommandLine() {
-  std::string line = ToUpperAscii(TrimLeadingBlanks(Pf().commandLine));
+  // The long form's switches are taken as the BBS's form takes its whole line.
+  const std::string& given = Session.Options.longForm ? Session.Options.switches : Pf().commandLine;
+  std::string line = ToUpperAscii(TrimLeadingBlanks(given));
   Session.CommandLine = line;
   size_t slash = line.find('/');
   size_t star = line.find('*');
@@ -93,12 +96,23 @@ void TakeCommandLine() {
   WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
+  std::string namedIn = Session.Options.longForm
+                            ? std::string("--dropfile")
+                            : DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' ')));
   TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
-                DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
+                namedIn +
                 " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
                 "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
+}
+
+// The BBS and sysop names a node file would give, from --bbs-name and --sysop; --node.
+void TakeLongFormNames() {
+  const DoorOptions& options = Session.Options;
+  if (!options.bbsName.empty()) Caller.BbsName = TrimBlanks(options.bbsName);
+  if (!options.sysopName.empty()) Caller.SysopName = TrimBlanks(options.sysopName);
+  if (options.node > 0) Caller.NodeNumber = options.node;
 }
 
 void ReadGtuserNodeLines() {
@@ -207,9 +221,30 @@ void DoorStartup() {
   TakeCommandLine();
   std::string fileName = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
 
-  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+  const DoorOptions& options = Session.Options;
+  if (LocalRunAsked()) {
     marker.Set(21);
     SetLocalDefaults();
+    if (!options.localName.empty()) {
+      Caller.UserFullName = TrimBlanks(WithoutControlCharacters(options.localName));
+      Caller.UserFirstName.clear();
+    }
+    if (options.localMinutes > 0) Caller.TimeLeftAtStart = options.localMinutes;
+    if (options.localLevel >= 0) Caller.SecurityLevel = options.localLevel;
+    TakeLongFormNames();
+  } else if (options.longForm) {
+    // No node file: what it would give comes from the options.
+    marker.Set(10);
+    Caller.DropFilePath = ToUpperAscii(TrimBlanks(options.dropFile));
+    TakeLongFormNames();
+    {
+      StepsHeld whole;
+      ReadDropFile(marker);
+    }
+    if (options.node > 0) Caller.NodeNumber = options.node;
+    if (Caller.BbsName.empty())
+      Caller.BbsName = Caller.DropBbsName.empty() ? "the BBS" : WithoutControlCharacters(Caller.DropBbsName);
+    marker.Set(21);
   } else {
     fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
@@ -236,6 +271,7 @@ void DoorStartup() {
   }
   RefreshStatus();
   StartWatch();
+  LogEntered();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());
   Output.CurrentColumn = static_cast<int16_t>(Pf().screen->CursorColumn());
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/command_line.h"
 #include "framework/cursor_report.h"
 
 struct InputState {
@@ -30,11 +31,17 @@ struct SessionState {
   uint16_t FossilAnswer = 0;
   bool CarrierWatchArmed = false;
   bool InCarrierLost = false;
+  /// The command line's long form, when the door was started with it.
+  DoorOptions Options;
 };
 
 extern InputState Input;
 extern ConsoleState Console;
 extern SessionState Session;
+
+/// Whether this is a local run: the long form's --local, or "LOCAL" anywhere on the
+/// BBS's form of the command line.
+bool LocalRunAsked();
 
 /// Resets every program-wide state (caller record, output, input, console, session,
 /// location number, carrier notification), so each test starts clean.

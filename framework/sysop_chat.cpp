@@ -7,6 +7,7 @@
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/text_rules.h"
+#include "framework/activity_log.h"
 #include "framework/input.h"
 #include "framework/state.h"
 #include "framework/status.h"
@@ -44,6 +45,7 @@ void SysopChat() {
   DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow,
               Output.CurrentColumn, 1, 0, 0, 0);
   const int chatStart = ClockMinutes();
+  LogActivity("sysop chat begun");
   Console.ChatActive = 1;
   Output.CurrentRow = 3;
   Output.CurrentColumn = 1;
@@ -63,6 +65,7 @@ void SysopChat() {
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
   // The chat is the sysop's doing: its minutes are not charged to the caller.
   Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust - chatMinutes);
+  LogActivity("sysop chat ended after " + std::to_string(chatMinutes) + " minutes");
   RefreshStatus();
   Console.ChatActive = 0;
 

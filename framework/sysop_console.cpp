@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
+#include "framework/activity_log.h"
 #include "framework/session_end.h"
 #include "framework/state.h"
 #include "framework/status.h"
@@ -54,6 +55,11 @@ void ToggleNextFlag(const char* letter) {
   if (Caller.LocalDisplayOn != 0) RefreshStatus();
 }
 
+void LogTimeChanged() {
+  LogActivity("time changed by the sysop: " + std::to_string(Caller.TimeLeftMinutes) + " minutes left");
+}
+void LogLevelChanged() { LogActivity("level changed by the sysop: " + std::to_string(Caller.SecurityLevel)); }
+
 struct Run {
   std::string text;
   int16_t fg = 0, bg = 0, blink = 0;
@@ -74,18 +80,22 @@ void HandleSysopKey(int32_t keyCode) {
     case kUp:
       Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust - 5);
       RefreshStatus();
+      LogTimeChanged();
       break;
     case kDown:
       Caller.SysopTimeAdjust = static_cast<int16_t>(Caller.SysopTimeAdjust + 5);
       RefreshStatus();
+      LogTimeChanged();
       break;
     case kRight:
       ++Caller.SecurityLevel;
       RefreshStatus();
+      LogLevelChanged();
       break;
     case kLeft:
       --Caller.SecurityLevel;
       RefreshStatus();
+      LogLevelChanged();
       break;
     case kEscKey:
       if (Console.ChatActive == 1) Input.InputResult = Output.Esc;
@@ -106,6 +116,7 @@ void HandleSysopKey(int32_t keyCode) {
       ToggleAndShowHelp(Caller.CallerAlarmOn);
       break;
     case kF8:
+      LogActivity("ended by the sysop");
       EndSession("Y");
     case kF9:
       ToggleLocalDisplay();

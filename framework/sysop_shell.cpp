@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/activity_log.h"
 #include "framework/input.h"
 #include "framework/session_times.h"
 #include "framework/state.h"
@@ -39,7 +40,9 @@ void SysopShell() {
   screen.Clear();
   // Nothing is read from the caller and no watchdog runs until the sysop leaves it;
   // a failure to start it is a run-time failure for the error trap.
+  LogActivity("sysop shell begun");
   Pf().system->RunCommandInterpreter();
+  LogActivity("sysop shell ended");
   screen.Clear();
   // Back to the text area even when the status line is off and nothing repaints it,
   // so the local screen scrolls rows 1 to 23 as the caller's does.

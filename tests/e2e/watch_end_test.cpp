@@ -200,17 +200,28 @@ TEST_F(WatchEndTest, HelpAndVersionTouchNoFile) {
       {"LINTEL_WATCH_DIR", (empty.Path() / "watch").string()}};
   struct Case {
     std::vector<std::string> argv;
-    const char* output;
+    const char* output;  // the whole output, or for the usage its first line
   } cases[] = {
       {{DRIFTDOOR_PATH, "--version"}, "driftdoor " DRIFT_VERSION "\n"},
       {{DRIFTDOOR_PATH, "--help"}, "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"},
+      {{DRIFTDOOR_PATH, "-h"}, "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"},
+      {{DRIFTDOOR_PATH, "-?"}, "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"},
+      {{DRIFTDOOR_PATH, "--local", "--name", "Ada Quill", "--version"}, "driftdoor " DRIFT_VERSION "\n"},
       {{DRIFTWATCH_PATH, "--version"}, "driftwatch " DRIFT_VERSION "\n"},
   };
+  std::string usage;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argv[1]);
     Ran run = RunProgram(c.argv, empty.Path(), environment);
     EXPECT_EQ("exit 0", Describe(run.status));
-    EXPECT_EQ(c.output, run.output);
+    if (std::string_view(c.output).starts_with("usage:")) {
+      EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
+      EXPECT_NE(std::string::npos, run.output.find("--dropfile PATH")) << run.output;
+      if (usage.empty()) usage = run.output;
+      EXPECT_EQ(usage, run.output);  // the same text for each way of asking
+    } else {
+      EXPECT_EQ(c.output, run.output);
+    }
     EXPECT_EQ(std::vector<std::string>{}, empty.Names());
   }
 }

@@ -33,6 +33,8 @@ class SessionTest : public ::testing::Test {
 
   /// Runs ThoughtMain with the error trap, as main does; returns the exit code.
   int RunDoor(const std::string& commandLine);
+  /// Runs ThoughtMain started with the long form's arguments (which must parse).
+  int RunDoorWithOptions(const std::vector<std::string>& arguments);
   /// Sets the fake clock's wall time (the steady count keeps running).
   void SetTime(int hour, int minute, int second, int day = 21);
   int64_t Now() const { return clock.SteadyMilliseconds(); }
