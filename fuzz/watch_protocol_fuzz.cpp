@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_platform.h"
-#include "platform/watch_protocol.h"
+#include "terminal/watch_protocol.h"
 #include "watch/viewer_model.h"
 
 namespace {

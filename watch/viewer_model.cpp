@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal_renderer.h"
 #include "watch/watch_client.h"
 
 namespace {

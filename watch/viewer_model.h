@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_screen.h"
-#include "platform/watch_protocol.h"
+#include "terminal/local_screen.h"
+#include "terminal/watch_protocol.h"
 
 /// Ctrl-]: leaves the door running and the viewer ends.
 constexpr char kDetachKey = 0x1D;
