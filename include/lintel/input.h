@@ -17,7 +17,7 @@ struct InputOptions {
   int32_t timeoutSeconds = 0;  // 0: none; the answer is then "-1"
   int16_t echoFg = 15, echoBg = 0;
   bool autoEnter = false;  // the answer ends by itself at maxLength
-  std::string prompt;      // shown first, colour codes acted on
+  std::string prompt = {};  // shown first, colour codes acted on
   int16_t promptFg = 15, promptBg = 0;
   int16_t promptRow = 0, promptColumn = 0;  // 0: the output position
   bool echo = true;                         // what is typed is shown

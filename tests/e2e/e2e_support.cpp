@@ -334,12 +334,13 @@ std::vector<std::string> DoorArgv(const std::vector<std::string>& arguments) {
 
 PtyCall::PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
                  const std::vector<std::pair<std::string, std::string>>& environment, bool errorsApart,
-                 std::optional<std::pair<uid_t, gid_t>> asUser) {
+                 std::optional<std::pair<uid_t, gid_t>> asUser, const std::string& program) {
   int errors[2] = {-1, -1};
   if (errorsApart && pipe2(errors, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   settingsAtStart_ = TerminalSettings(pty_.master);
   SpawnOptions options;
   options.argv = DoorArgv(arguments);
+  if (!program.empty()) options.argv[0] = program;
   options.directory = node.Path();
   options.environment = environment;
   options.inputFd = options.outputFd = options.errorFd = pty_.slave;

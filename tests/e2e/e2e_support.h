@@ -168,9 +168,10 @@ class PtyCall {
  public:
   /// errorsApart: standard error on a pipe of its own instead of the caller's line.
   /// asUser: run the door as this user (and group), as SpawnOptions::uid.
+  /// program: another door than driftdoor.
   PtyCall(const NodeFolder& node, const std::vector<std::string>& arguments,
           const std::vector<std::pair<std::string, std::string>>& environment = {}, bool errorsApart = false,
-          std::optional<std::pair<uid_t, gid_t>> asUser = std::nullopt);
+          std::optional<std::pair<uid_t, gid_t>> asUser = std::nullopt, const std::string& program = {});
   Stream& Caller() { return caller_; }
   Process& Door() { return *door_; }
   /// The caller hangs up: the master is closed.

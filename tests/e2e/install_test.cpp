@@ -168,13 +168,15 @@ bool HavePackagingTools() {
 }
 
 // cpack -G DEB from this build into `out`; the .deb made, or an empty path.
-fs::path BuildPackage(const fs::path& out) {
+// The package of that name among those cpack makes (driftdoor, liblintel-dev).
+fs::path BuildPackage(const fs::path& out, const std::string& package = "driftdoor") {
   CommandResult pack = RunCommand("cpack -G DEB --config " + ShellQuoted(CPACK_CONFIG_PATH) + " -B " +
                                   ShellQuoted(out.string()));
   EXPECT_EQ(0, pack.status) << pack.output;
   if (fs::is_directory(out))
     for (const auto& entry : fs::directory_iterator(out))
-      if (entry.path().extension() == ".deb") return entry.path();
+      if (entry.path().extension() == ".deb" && entry.path().filename().string().starts_with(package + "_"))
+        return entry.path();
   ADD_FAILURE() << "no package made: " << pack.output;
   return {};
 }
@@ -184,15 +186,47 @@ TEST(DebianPackage, LintianFindsNoError) {
   if (!HavePackagingTools() || !HaveProgram("lintian"))
     GTEST_SKIP() << "cpack, dpkg-dev, file or lintian missing";
   NodeFolder scratch;
-  fs::path deb = BuildPackage(scratch.Path() / "package");
+  for (const char* package : {"driftdoor", "liblintel-dev"}) {
+    SCOPED_TRACE(package);
+    fs::path deb = BuildPackage(scratch.Path() / "package", package);
+    ASSERT_FALSE(deb.empty());
+    CommandResult lint = RunCommand("lintian --no-cfg " + ShellQuoted(deb.string()));
+    std::string errors;
+    std::istringstream lines(lint.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("E: ", 0) == 0) errors += line + "\n";
+    EXPECT_EQ("", errors) << lint.output;
+    EXPECT_EQ(0, lint.status) << lint.output;
+  }
+}
+
+// The door authors' package: unpacked anywhere, its CMake package and lintel.pc find the
+// library and headers there, and the example door in it builds against them.
+TEST(DebianPackage, KitPackageBuildsItsExampleWhereUnpacked) {
+  if (!HavePackagingTools() || !HaveProgram("pkg-config"))
+    GTEST_SKIP() << "cpack, dpkg-dev, file or pkg-config missing";
+  NodeFolder scratch;
+  fs::path deb = BuildPackage(scratch.Path() / "package", "liblintel-dev");
   ASSERT_FALSE(deb.empty());
-  CommandResult lint = RunCommand("lintian --no-cfg " + ShellQuoted(deb.string()));
-  std::string errors;
-  std::istringstream lines(lint.output);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("E: ", 0) == 0) errors += line + "\n";
-  EXPECT_EQ("", errors) << lint.output;
-  EXPECT_EQ(0, lint.status) << lint.output;
+  EXPECT_EQ("libdevel\n", RunCommand("dpkg-deb -f " + ShellQuoted(deb.string()) + " Section").output);
+  fs::path root = scratch.Path() / "root";
+  ASSERT_EQ(0,
+            RunCommand("dpkg-deb -x " + ShellQuoted(deb.string()) + " " + ShellQuoted(root.string())).status);
+  fs::path usr = root / "usr";
+  CommandResult flags = RunCommand("PKG_CONFIG_PATH=" + ShellQuoted((usr / "lib/pkgconfig").string()) +
+                                   " pkg-config --cflags --libs lintel");
+  std::smatch include;
+  ASSERT_TRUE(std::regex_search(flags.output, include, std::regex("-I(\\S+)"))) << flags.output;
+  EXPECT_TRUE(fs::exists(fs::path(include[1].str()) / "lintel/lintel.h")) << flags.output;
+  EXPECT_NE(std::string::npos, flags.output.find(" -llintel")) << flags.output;
+  fs::path example = usr / "share/doc/liblintel-dev/examples/oneliners";
+  fs::path build = scratch.Path() / "build";
+  CommandResult made =
+      RunCommand("cmake -S " + ShellQuoted(example.string()) + " -B " + ShellQuoted(build.string()) +
+                 " -G Ninja -DCMAKE_PREFIX_PATH=" + ShellQuoted(usr.string()) + " -DCMAKE_CXX_FLAGS=" +
+                 ShellQuoted(DRIFT_SANITIZE_FLAGS) + " && cmake --build " + ShellQuoted(build.string()));
+  ASSERT_EQ(0, made.status) << made.output;
+  EXPECT_EQ("oneliners 1.0\n", RunCommand(ShellQuoted((build / "oneliners").string()) + " --version").output);
 }
 
 // cpack -G DEB from this build: the programs, manual pages and docs, dependencies
