@@ -147,10 +147,19 @@ TEST(InstalledKit, BuildsADoorOutsideTheTreeBothWays) {
           .count();
   RecordProperty("find_package_build_ms", std::to_string(builtMs));
 
-  Ran pkgConfig = Shell("cd " + ShellQuoted(source.string()) + " && export PKG_CONFIG_PATH=" +
-                        ShellQuoted((prefix / "lib/pkgconfig").string()) + " && c++ -std=c++20 " + flags +
-                        " oneliners.cpp $(pkg-config --cflags --libs lintel) -o oneliners-pc");
-  ASSERT_EQ(0, pkgConfig.status) << pkgConfig.output;
+  Ran selfTest =
+      Shell("ctest --test-dir " + ShellQuoted((source / "build").string()) + " --output-on-failure");
+  EXPECT_EQ(0, selfTest.status) << selfTest.output;  // the door's own test, on the shipped fakes
+
+  std::string pkgConfig = "cd " + ShellQuoted(source.string()) +
+                          " && export PKG_CONFIG_PATH=" + ShellQuoted((prefix / "lib/pkgconfig").string()) +
+                          " && c++ -std=c++20 " + flags + " ";
+  Ran door = Shell(pkgConfig + "main.cpp wall.cpp $(pkg-config --cflags --libs lintel) -o oneliners-pc");
+  ASSERT_EQ(0, door.status) << door.output;
+  Ran test =
+      Shell(pkgConfig + "wall_test.cpp wall.cpp $(pkg-config --cflags --libs lintel-testing) -o test-pc" +
+            " && ./test-pc");
+  EXPECT_EQ(0, test.status) << test.output;
 
   for (const fs::path& door : {source / "build/oneliners", source / "oneliners-pc"}) {
     SCOPED_TRACE(door.string());

@@ -1,6 +1,8 @@
 // oneliners: a wall of the last ten one-line messages callers left; each caller may add
 // one. ONELINER.DAT holds an author line and a message line per entry, oldest first, and
 // is replaced whole, so a reader never sees half of it.
+#include "wall.h"
+
 #include <deque>
 #include <string>
 
@@ -72,6 +74,8 @@ bool Asked(const std::string& question, const std::string& answerIfSilent) {
   return answer == "y" || answer == "Y";
 }
 
+}  // namespace
+
 void OneLinersMain() {
   SetProgramIdentity("ONELINERS", "1.0");
   DoorStartup();
@@ -97,7 +101,3 @@ void OneLinersMain() {
   }
   EndSession(EndKind::kFarewell);
 }
-
-}  // namespace
-
-int main(int argc, char** argv) { return RunDoor(argc, argv, {"oneliners", "1.0", OneLinersMain}); }

@@ -1,0 +1,5 @@
+// The oneliners door's main flow, for main.cpp and for the door's own test.
+#pragma once
+
+/// Never returns: ends through the kit's EndSession.
+[[noreturn]] void OneLinersMain();
