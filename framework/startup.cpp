@@ -8,7 +8,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/families.h"
 #include "dropfiles/text_rules.h"
-#include "framework/cursor_report.h"
+#include "framework/caller_escapes.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/session_times.h"
