@@ -12,11 +12,11 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
+#include "terminal/local_screen.h"
 
 namespace {
 constexpr int kPcbDatLines = 119;

@@ -14,7 +14,6 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
@@ -23,6 +22,7 @@
 #include "platform/waiter.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

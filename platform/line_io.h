@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/caller_charset.h"
-#include "platform/telnet_filter.h"
+#include "terminal/caller_charset.h"
+#include "terminal/telnet_filter.h"
 
 class LineIo {
  public:

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "platform/raw_terminal.h"
-#include "platform/terminal_renderer.h"
-#include "platform/watch_protocol.h"
+#include "terminal/terminal_renderer.h"
+#include "terminal/watch_protocol.h"
 #include "watch/watch_client.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <map>
 
 #include "platform/fake_platform.h"
-#include "platform/key_parser.h"
 #include "platform/watch_directory.h"
+#include "terminal/key_parser.h"
 
 namespace fs = std::filesystem;
 

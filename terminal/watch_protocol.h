@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 constexpr char kWatchState = 'S', kWatchFrame = 'F', kWatchBell = 'B', kWatchRefused = 'X';
 constexpr char kWatchHello = 'H', kWatchKeys = 'K';

@@ -1,9 +1,9 @@
 // UTF-8 both ways for the caller's line, through the one code page 437 table.
-#include "platform/caller_charset.h"
+#include "terminal/caller_charset.h"
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 bool CharsetIsUtf8(const std::optional<std::string>& value) {
   if (!value) return false;

@@ -1,5 +1,5 @@
 // The watch messages: state records, frames and the stream reader, with hostile input.
-#include "platform/watch_protocol.h"
+#include "terminal/watch_protocol.h"
 
 #include <gtest/gtest.h>
 

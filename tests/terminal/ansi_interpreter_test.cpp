@@ -1,13 +1,13 @@
 // The console device's interpreter, driven through LocalScreen::WriteConsole and read
 // back from the cells.
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 #define ESC "\x1b"
 

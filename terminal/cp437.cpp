@@ -1,5 +1,5 @@
 // The code page 437 table and its UTF-8 forms, built once.
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 #include <algorithm>
 #include <array>

@@ -2,49 +2,75 @@
 // (ESC [ parameters final), SS3 (ESC O parameters final), the linux console's ESC [ [
 // letter, or ESC + letter for Alt. A complete sequence not in the table is dropped whole
 // so that it never types letters; Esc alone is decided by the escape time.
-#include "platform/key_parser.h"
+#include "terminal/key_parser.h"
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
+#include "terminal/pc_keys.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-
-// Scan codes of the PC keys.
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
-constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kInsert = 0x52, kDelete = 0x53;
-constexpr uint8_t kPageUp = 0x49, kPageDown = 0x51, kShiftTab = 0x0F;
-constexpr uint8_t kF1 = 0x3B, kF11 = 0x85, kF12 = 0x86;
-constexpr uint8_t kCtrlAt = 0x03;  // Ctrl-@ (the NUL byte) is an extended key on the PC
 
 struct EscapeKey {
   std::string_view sequence;  // after the ESC
   uint8_t scanCode;
 };
 
+// clang-format off
 const EscapeKey kEscapeKeys[] = {
-    {"[A", kUp},       {"[B", kDown},      {"[C", kRight},    {"[D", kLeft},  // xterm, linux, rxvt
-    {"OA", kUp},       {"OB", kDown},      {"OC", kRight},    {"OD", kLeft},  // application cursor mode
-    {"[H", kHome},     {"OH", kHome},      {"[1~", kHome},    {"[7~", kHome},    {"[F", kEnd},
-    {"OF", kEnd},      {"[4~", kEnd},      {"[8~", kEnd},     {"[2~", kInsert},  {"[3~", kDelete},
-    {"[5~", kPageUp},  {"[6~", kPageDown}, {"[Z", kShiftTab}, {"OP", kF1},       {"OQ", kF1 + 1},
-    {"OR", kF1 + 2},   {"OS", kF1 + 3},                                           // xterm
-    {"[11~", kF1},     {"[12~", kF1 + 1},  {"[13~", kF1 + 2}, {"[14~", kF1 + 3},  // VT220, rxvt
-    {"[[A", kF1},      {"[[B", kF1 + 1},   {"[[C", kF1 + 2},  {"[[D", kF1 + 3},  {"[[E", kF1 + 4},  // linux
-    {"[15~", kF1 + 4}, {"[17~", kF1 + 5},  {"[18~", kF1 + 6}, {"[19~", kF1 + 7}, {"[20~", kF1 + 8},
-    {"[21~", kF1 + 9}, {"[23~", kF11},     {"[24~", kF12},
+    // Cursor keys: xterm, linux, rxvt; then application cursor mode.
+    {"[A",   kScanUp},
+    {"[B",   kScanDown},
+    {"[C",   kScanRight},
+    {"[D",   kScanLeft},
+    {"OA",   kScanUp},
+    {"OB",   kScanDown},
+    {"OC",   kScanRight},
+    {"OD",   kScanLeft},
+    // Editing keys.
+    {"[H",   kScanHome},
+    {"OH",   kScanHome},
+    {"[1~",  kScanHome},
+    {"[7~",  kScanHome},
+    {"[F",   kScanEnd},
+    {"OF",   kScanEnd},
+    {"[4~",  kScanEnd},
+    {"[8~",  kScanEnd},
+    {"[2~",  kScanInsert},
+    {"[3~",  kScanDelete},
+    {"[5~",  kScanPageUp},
+    {"[6~",  kScanPageDown},
+    {"[Z",   kScanShiftTab},
+    // F1-F4: xterm.
+    {"OP",   kScanF1},
+    {"OQ",   kScanF2},
+    {"OR",   kScanF3},
+    {"OS",   kScanF4},
+    // F1-F4: VT220, rxvt.
+    {"[11~", kScanF1},
+    {"[12~", kScanF2},
+    {"[13~", kScanF3},
+    {"[14~", kScanF4},
+    // F1-F5: the linux console.
+    {"[[A",  kScanF1},
+    {"[[B",  kScanF2},
+    {"[[C",  kScanF3},
+    {"[[D",  kScanF4},
+    {"[[E",  kScanF5},
+    // F5-F12: all of them.
+    {"[15~", kScanF5},
+    {"[17~", kScanF6},
+    {"[18~", kScanF7},
+    {"[19~", kScanF8},
+    {"[20~", kScanF9},
+    {"[21~", kScanF10},
+    {"[23~", kScanF11},
+    {"[24~", kScanF12},
 };
-
-// Alt+letter gives the scan code of the letter's key.
-constexpr uint8_t kLetterScanCodes[26] = {
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // a-m
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // n-z
-};
-
-std::string Extended(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+// clang-format on
 
 bool IsLetter(uint8_t byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); }
-std::string AltOf(uint8_t letter) { return Extended(kLetterScanCodes[(letter | 0x20) - 'a']); }
+std::string AltOf(uint8_t letter) { return ExtendedKey(AltScanCode(static_cast<char>(letter))); }
 
 bool IsFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsParameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
@@ -118,7 +144,7 @@ void KeyParser::Ground(uint8_t byte, int64_t nowMs) {
   } else if (byte == 8 || byte == 0x7F || (eraseByte_ != 0 && byte == eraseByte_)) {
     Push("\b");
   } else if (byte == 0) {
-    Push(Extended(kCtrlAt));
+    Push(ExtendedKey(kScanCtrlAt));
   } else if (byte >= 0x80) {
     Push(HighByte(byte));
   } else {
@@ -169,7 +195,7 @@ void KeyParser::Complete() {
   std::string_view sequence = std::string_view(pending_).substr(1);
   for (const EscapeKey& key : kEscapeKeys) {
     if (key.sequence == sequence) {
-      Push(Extended(key.scanCode));
+      Push(ExtendedKey(key.scanCode));
       break;
     }
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 /// The bytes that draw now over last (nullptr: the terminal is unknown, so it is
 /// cleared and every cell drawn). Only changed cells are sent, a row's nearby changes

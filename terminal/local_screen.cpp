@@ -14,11 +14,11 @@
 // full row followed by a line end (a repainted screen, the status bars) moves one row,
 // not two, and never scrolls. A line feed scrolls the window only on its bottom row;
 // below the window the cursor moves down to row 25 and stops there.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 #include <algorithm>
 
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 namespace {
 constexpr uint8_t kBlank = ' ';

@@ -1,5 +1,5 @@
 // The virtual screen's direct calls, its colours and what its mirror is shown.
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // The terminal's colour at the start of a frame is taken as unknown, so the first cell
 // drawn always sets it. The bottom-right cell is written with autowrap off: a terminal
 // that wraps eagerly would otherwise scroll the whole screen up a line.
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Telnet input filter: a byte-at-a-time state machine over the commands of RFC 854/855.
-#include "platform/telnet_filter.h"
+#include "terminal/telnet_filter.h"
 
 namespace {
 constexpr unsigned char kIac = 255, kDont = 254, kWill = 251, kSb = 250, kSe = 240;

@@ -1,11 +1,11 @@
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 #define ESC "\x1b"
 #define HIDE ESC "[?25l"

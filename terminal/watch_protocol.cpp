@@ -1,6 +1,6 @@
 // The watch messages. A frame sends whole rows: a typed character changes one row, so a
 // frame is about 170 bytes while someone types, and a full screen about 4 KiB.
-#include "platform/watch_protocol.h"
+#include "terminal/watch_protocol.h"
 
 #include <algorithm>
 #include <charconv>

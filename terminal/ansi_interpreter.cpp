@@ -12,7 +12,7 @@
 // - Control bytes other than CR, LF, BS, BEL and ESC (TAB included) show their code
 //   page 437 glyphs, as the BIOS draws them.
 // - Wrapping at column 80 waits for the next character (see local_screen.cpp).
-#include "platform/ansi_interpreter.h"
+#include "terminal/ansi_interpreter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/caller_charset.h"
+#include "terminal/caller_charset.h"
 
 #include <gtest/gtest.h>
 
