@@ -142,6 +142,17 @@ TEST(KeyParser, TerminalEraseByteIsBackspace) {
   EXPECT_EQ(std::vector<std::string>{kBackspace}, Parse("\b", 0));  // erase disabled
 }
 
+// The table lets the escape time run out after every case; a whole sequence must not
+// wait for it, on a parser as the keyboard makes it.
+TEST(KeyParser, WholeSequenceIsAKeyAtOnce) {
+  KeyParser parser;
+  parser.Feed(ESC "[A", 1000);
+  EXPECT_EQ(-1, parser.PendingMilliseconds(1000));
+  EXPECT_EQ(std::vector<std::string>{kUp}, Drain(parser));
+  parser.Feed(ESC "[21~\x7F", 1000);
+  EXPECT_EQ((std::vector<std::string>{F(10), kBackspace}), Drain(parser));
+}
+
 TEST(KeyParser, LoneEscWaitsForTheEscapeTime) {
   KeyParser parser;
   EXPECT_EQ(-1, parser.PendingMilliseconds(0));
