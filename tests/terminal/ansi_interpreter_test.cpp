@@ -165,22 +165,20 @@ std::string FirstColumn(const LocalScreen& screen) {
 TEST(AnsiInterpreter, ScrollsOnlyTheWindowAtItsBottomRow) {
   struct Case {
     const char* name;
-    const char* bytes;
+    std::string bytes;
     const char* firstColumn;
     int row;
   };
+  // clang-format off
   const Case cases[] = {
-      {"line feed inside", ESC "[10;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 11},
-      {"line feed at the bottom", ESC "[23;1H\n", "BCDEFGHIJKLMNOPQRSTUVW XY", 23},
-      {"wrap at the bottom", ESC "[23;80Hab", "BCDEFGHIJKLMNOPQRSTUVWbXY", 23},
-      {"full row, then CR LF, no scroll",
-       ESC "[22;1H"
-           "0123456789012345678901234567890123456789"
-           "0123456789012345678901234567890123456789\r\n",
-       "ABCDEFGHIJKLMNOPQRSTU0WXY", 23},
-      {"below the window", ESC "[24;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
-      {"last row stays", ESC "[25;1H\n\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
+      {"line feed inside",                ESC "[10;1H\n",                               "ABCDEFGHIJKLMNOPQRSTUVWXY", 11},
+      {"line feed at the bottom",         ESC "[23;1H\n",                               "BCDEFGHIJKLMNOPQRSTUVW XY", 23},
+      {"wrap at the bottom",              ESC "[23;80Hab",                              "BCDEFGHIJKLMNOPQRSTUVWbXY", 23},
+      {"full row, then CR LF, no scroll", ESC "[22;1H" + std::string(80, '0') + "\r\n", "ABCDEFGHIJKLMNOPQRSTU0WXY", 23},
+      {"below the window",                ESC "[24;1H\n",                               "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
+      {"last row stays",                  ESC "[25;1H\n\n",                             "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LocalScreen screen = LetteredScreen();
