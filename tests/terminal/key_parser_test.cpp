@@ -12,6 +12,7 @@ using namespace std::string_literals;
 
 namespace {
 
+// Scan codes written out, not taken from pc_keys.h: this table checks the header too.
 std::string Ext(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 const std::string kUp = Ext(0x48), kDown = Ext(0x50), kLeft = Ext(0x4B), kRight = Ext(0x4D);
