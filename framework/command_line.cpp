@@ -148,10 +148,15 @@ std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOpti
 }
 
 std::string DoorUsage(const std::string& program) {
-  return "usage: " + program + " CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n" + "       " + program +
-         " --dropfile PATH [options] [/FD]\n" + "       " + program +
-         " --local [--name \"FIRST LAST\"] [--minutes N] [--level N] [options]\n" +
-         R"(
+  const std::string& p = program;
+  return "usage: " + p + " CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n" +  //
+         "       " + p + " LOCAL\n" +                                        //
+         "       " + p + " --dropfile PATH [options] [/FD]\n" +              //
+         "       " + p + " --local [--name \"FIRST LAST\"] [--minutes N] [--level N] [options]\n" +
+         "       " + p + " -h | --help | --version\n" +
+         R"(Runs one caller's session from CONFIGFILE (written by driftcfg), which names the
+BBS's drop file: with /FD the caller is on standard input and output, else on the
+drop file's COM port. LOCAL: the sysop is the caller. Without a CONFIGFILE:
   --dropfile PATH       the caller's drop file; its family from the end of its name
   --node N              the node number (else the drop file's)
   --bbs-name TEXT       the BBS's name
@@ -165,7 +170,6 @@ std::string DoorUsage(const std::string& program) {
   --inactivity SECONDS  keyboard timeout (300)
   --max-minutes N       end the session after N minutes in the door
   --log PATH            append one line per event to PATH (else LINTEL_LOG; none)
-  -h, -?, --help        this text
-  --version             the release
+See man driftdoor.
 )";
 }

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/caller_escapes.h"
 #include "framework/command_line.h"
-#include "framework/cursor_report.h"
 
 struct InputState {
   std::string InputResult;  // the answer of the last GetInput; "-1" after a timeout
   int16_t LastKeyCode = 0;
   int32_t LastKeyTime = 0;  // seconds since midnight of the last key
   int16_t NoNewlineAfterInput = 0;
-  CursorReportFilter RemoteKeys;  // the caller's bytes, late cursor-position reports taken out
+  CallerEscapeFilter RemoteKeys;  // the caller's bytes, escape sequences taken out
 };
 
 struct ConsoleState {

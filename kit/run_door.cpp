@@ -1,10 +1,9 @@
 // The entry point of every door on the kit: the command line taken, the real platform
 // assembled, the door's main flow run under the error trap.
 // Where the sysop's screen and keyboard are: in a local run or with a serial device,
-// the terminal the door runs in; with the caller on standard input and output ("/FD"),
-// on a descriptor (--handle) or on a connection of its own (--connect), the terminal
-// named by LINTEL_CONSOLE, or none. Nothing from the caller's line is ever a sysop key.
-#include <fcntl.h>
+// the terminal the door runs in; with the caller on standard input and output ("/FD",
+// whatever the drop file says), on a descriptor (--handle) or on a connection of its own
+// (--connect), the terminal named by LINTEL_CONSOLE, never the caller's own line, or none.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,9 +18,9 @@
 #include "dropfiles/text_rules.h"
 #include "framework/command_line.h"
 #include "framework/error_trap.h"
-#include "framework/startup.h"
 #include "framework/state.h"
 #include "lintel/door.h"
+#include "platform/console_terminal.h"
 #include "platform/device_channel.h"
 #include "platform/dial.h"
 #include "platform/driver_channel.h"
@@ -37,6 +36,7 @@
 #include "platform/posix_keyboard.h"
 #include "platform/posix_system.h"
 #include "platform/raw_terminal.h"
+#include "platform/sysop_trace.h"
 #include "platform/terminal_mirror.h"
 #include "platform/watch_socket.h"
 #include "terminal/caller_charset.h"
@@ -50,8 +50,7 @@ std::optional<std::string> Environment(std::string_view name) {
   return std::string(value);
 }
 
-// The sysop's keyboard once a terminal is attached (at the start, or when start-up finds
-// a local logon under "/FD"); until then, or with no sysop at the node, no keys ever.
+// The sysop's keyboard once a terminal is attached; with no sysop at the node, no keys ever.
 class SysopKeyboard : public Keyboard {
  public:
   void Attach(std::unique_ptr<Keyboard> keyboard) { inner_ = std::move(keyboard); }
@@ -69,28 +68,8 @@ std::string CurrentDirectory() {
   return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
 }
 
-// The sysop's terminal: the door's own in a local run or with a serial device,
-// LINTEL_CONSOLE's beside a caller on the standard streams, a descriptor or a connection.
-// -1 for none.
-int OpenSysopTerminal(bool consoleNamedOnly, bool& opened) {
-  opened = false;
-  if (!consoleNamedOnly) return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
-  std::optional<std::string> console = Environment("LINTEL_CONSOLE");
-  if (!console || console->empty()) return -1;
-  FdGuard fd(open(console->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0 || !isatty(fd.get())) return -1;
-  opened = true;
-  return fd.release();
-}
-
-// Why a local logon under "/FD" has no sysop's terminal, or "" when the standard streams are one.
-std::string StandardStreamsNotATerminal() {
-  bool input = isatty(STDIN_FILENO), output = isatty(STDOUT_FILENO);
-  if (input && output) return "";
-  return !input && !output ? "standard input and output are not a terminal"
-         : !input          ? "standard input is not a terminal"
-                           : "standard output is not a terminal";
-}
+// The sysop's terminal in a local run or with a serial device: the door's own. -1 for none.
+int OwnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1; }
 
 // The wait of the input loop, letting a slow sysop terminal catch up first.
 class ConsoleWaiter : public Waiter {
@@ -119,7 +98,9 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   std::string commandLine;
   for (size_t i = 0; i < arguments.size(); ++i) commandLine += (i > 0 ? " " : "") + arguments[i];
-  // A first argument beginning with "-" is the long form; anything else the BBS's.
+  // A first argument beginning with "-" is the long form; anything else the BBS's. Help,
+  // the version and a usage error are answered before anything is opened: no file,
+  // socket or log is touched.
   DoorOptions options;
   if (!arguments.empty() && arguments[0].starts_with("-")) {
     std::string error = ParseDoorOptions(arguments, options);
@@ -156,13 +137,20 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
     callerFd = dialled.get();
   }
   bool callerOnStandardStreams = !local && callerFd < 0 && upper.find("/FD") != std::string::npos;
+  // Beside a caller anywhere but on a serial device, only LINTEL_CONSOLE is the sysop's.
   bool consoleNamedOnly = callerOnStandardStreams || callerFd >= 0;
 
   InstallHangupSignals();
   InstallInterruptSignals();
 
-  bool consoleOpened = false;
-  int sysopTerminal = OpenSysopTerminal(consoleNamedOnly, consoleOpened);
+  // Beside a caller on the standard streams only LINTEL_CONSOLE is the sysop's, and never
+  // the caller's own line, whatever the drop file will say.
+  ConsoleTerminal console;
+  if (consoleNamedOnly)
+    console = OpenConsoleTerminal(Environment("LINTEL_CONSOLE"), {callerFd >= 0 ? callerFd : STDIN_FILENO,
+                                                                  callerFd >= 0 ? callerFd : STDOUT_FILENO});
+  bool consoleOpened = console.fd >= 0;
+  int sysopTerminal = consoleNamedOnly ? console.fd : OwnTerminal();
   int keyboardFd = -1;
 
   PosixClock clock;
@@ -244,26 +232,10 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
   screen.Attach(&mirrors);
   if (sysopTerminal >= 0)
     attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
-  // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
-  // standard streams are the local screen and keyboard, as in a local run.
-  SetLogonKnownHook([&](bool localLogon) {
-    if (!localLogon || !callerOnStandardStreams || sysopTerminal >= 0) return true;
-    std::string reason = StandardStreamsNotATerminal();
-    if (reason.empty()) {
-      attachSysopTerminal(STDOUT_FILENO, STDIN_FILENO);
-      return true;
-    }
-    // No caller is on the standard streams in a local logon: standard error may be told.
-    std::fprintf(stderr,
-                 "%s: the drop file describes a local logon, but %s: there is no screen "
-                 "or keyboard for the sysop (run the door on a terminal, or name one in LINTEL_CONSOLE)\n",
-                 name, reason.c_str());
-    return false;
-  });
+  if (!console.refusal.empty()) TraceForSysop(console.refusal);
   Session.Options = options;
   doorMainFlow = program.mainFlow;
   int code = RunWithErrorTrap([] { doorMainFlow(); });
-  SetLogonKnownHook(nullptr);
   screen.Attach(nullptr);
   watch.Stop();
   if (mirror) mirror->Finish();
