@@ -95,7 +95,7 @@ TEST_F(OnelinersTest, CallersOfTwoFamiliesWriteOnTheWall) {
     ASSERT_TRUE(call.Caller().WaitFor("Thank you for using ")) << call.Caller().Received();
     EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
   }
-  EXPECT_EQ(Wall({{"Joe Caller", "First on the [2Jwall"}}), node_.Read("ONELINER.DAT"));
+  EXPECT_EQ(Wall({{"Joe Caller", "First on the wall"}}), node_.Read("ONELINER.DAT"));  // the sequence never typed
   EXPECT_NE(CrLf(JoeCallerDoorSys(1, 3)), node_.Read("DOOR.SYS"));  // written back
 
   std::vector<std::pair<std::string, std::string>> wall;
