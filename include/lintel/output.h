@@ -2,9 +2,9 @@
 // Rows 1 to 23 and columns 1 to 80 are the door's; rows 24 and 25 of the local screen
 // are the sysop's status line.
 //
-// Colour codes in a text (TextOptions::codes): a marker "@", "^", "|", "{", "}", "~" or
-// "`" before and after a span colours it (yellow, light cyan, white, light green, light
-// red, light magenta, light blue); "*" before the opening marker gives the dark form,
+// Colour codes in a text (TextOptions::codes): the same marker before and after a span
+// colours it: "@" light cyan, "^" light red, "|" light magenta, "{" yellow, "}" white,
+// "~" light blue, "`" light green; "*" before the opening marker gives the dark form,
 // "%" makes the span blink.
 #pragma once
 

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
@@ -29,6 +31,13 @@ Ran Shell(const std::string& command) {
   int status = pclose(pipe);
   if (WIFEXITED(status)) ran.status = WEXITSTATUS(status);
   return ran;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 std::string Wall(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -95,7 +104,8 @@ TEST_F(OnelinersTest, CallersOfTwoFamiliesWriteOnTheWall) {
     ASSERT_TRUE(call.Caller().WaitFor("Thank you for using ")) << call.Caller().Received();
     EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
   }
-  EXPECT_EQ(Wall({{"Joe Caller", "First on the wall"}}), node_.Read("ONELINER.DAT"));  // the sequence never typed
+  EXPECT_EQ(Wall({{"Joe Caller", "First on the wall"}}),
+            node_.Read("ONELINER.DAT"));                            // the escape sequence is no key
   EXPECT_NE(CrLf(JoeCallerDoorSys(1, 3)), node_.Read("DOOR.SYS"));  // written back
 
   std::vector<std::pair<std::string, std::string>> wall;
@@ -160,6 +170,20 @@ TEST(InstalledKit, BuildsADoorOutsideTheTreeBothWays) {
       Shell(pkgConfig + "wall_test.cpp wall.cpp $(pkg-config --cflags --libs lintel-testing) -o test-pc" +
             " && ./test-pc");
   EXPECT_EQ(0, test.status) << test.output;
+
+  // The guide's door in forty lines, as printed there, builds too (warnings as errors).
+  std::string guide = ReadText(prefix / "share/doc/liblintel-dev/lintel.md");
+  size_t begin = guide.find("```cpp\n"), end = guide.find("```\n", begin + 7);
+  ASSERT_NE(std::string::npos, end);
+  {
+    std::ofstream out(source / "hello.cpp");
+    out << guide.substr(begin + 7, end - begin - 7);
+  }
+  Ran hello =
+      Shell(pkgConfig + "-Wall -Wextra -Werror hello.cpp $(pkg-config --cflags --libs lintel) -o hello" +
+            " && ./hello --version");
+  EXPECT_EQ(0, hello.status) << hello.output;
+  EXPECT_EQ("hello 1.0\n", hello.output);
 
   for (const fs::path& door : {source / "build/oneliners", source / "oneliners-pc"}) {
     SCOPED_TRACE(door.string());
