@@ -7,9 +7,15 @@ set(below_platform "terminal;platform")
 set(below_dropfiles "terminal;platform;dropfiles")
 set(below_screen "terminal;platform;dropfiles;screen")
 set(below_framework "terminal;platform;dropfiles;screen;framework")
+# The kit's public face: its headers stand alone, its sources reach down into the
+# framework; the doors on it see the public face only.
+set(below_kit "terminal;platform;dropfiles;screen;framework;lintel")
+set(below_include/lintel "lintel")
+set(below_door "door;lintel")
+set(below_examples/oneliners "lintel")
 
 set(faults "")
-foreach(layer terminal platform dropfiles screen framework)
+foreach(layer terminal platform dropfiles screen framework kit include/lintel door examples/oneliners)
   file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include ")
