@@ -103,12 +103,23 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-    if (std::string_view(argv[1]) == "--version")
+  // Answered before anything is opened: no file, socket or log is touched.
+  if (argc == 2) {
+    std::string_view argument = argv[1];
+    if (argument == "--version") {
       std::printf("driftdoor %s\n", DRIFT_VERSION);
-    else
-      std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
-    return 0;
+      return 0;
+    }
+    if (argument == "-h" || argument == "--help" || argument == "-?") {
+      std::printf(
+          "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
+          "       driftdoor LOCAL\n"
+          "       driftdoor -h | --help | --version\n"
+          "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
+          "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
+          "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n");
+      return 0;
+    }
   }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
