@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/local_screen.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/local_screen.h"
+#include "terminal/terminal_renderer.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
@@ -15,84 +14,44 @@
 #include <vector>
 
 #include "config/config_screen.h"
+#include "platform/dos_path.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  return true;
+// The resolver's view of the file system, from the system itself.
+EntryKind KindOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.empty() ? "." : path.c_str(), &st) != 0) return EntryKind::kMissing;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return EntryKind::kLinkToDirectory;
+  return EntryKind::kOther;
 }
 
-std::string Join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
-
-// The entry of the directory that the component names, in its stored spelling.
-std::string MatchEntry(const std::string& directory, const std::string& component) {
-  fs::path dir = directory.empty() ? fs::path(".") : fs::path(directory);
-  struct stat exact;
-  if (::lstat((dir / component).c_str(), &exact) == 0) return component;
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
   std::error_code error;
-  std::vector<std::string> matches;
-  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    if (SameIgnoringCase(entry, component)) matches.push_back(entry);
-  }
-  if (matches.empty()) return component;
-  return *std::min_element(matches.begin(), matches.end());
-}
-
-std::vector<std::string> Components(std::string_view name) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = std::min(name.find('/', start), name.size());
-    if (end > start) components.emplace_back(name.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
+  for (fs::directory_iterator it(directory.empty() ? fs::path(".") : fs::path(directory), error), end;
+       !error && it != end; it.increment(error))
+    names.push_back(it->path().filename().string());
+  return names;
 }
 
 }  // namespace
 
-std::optional<std::string> ProcessEnvironment(const std::string& name) {
-  const char* value = std::getenv(name.c_str());
+std::optional<std::string> ProcessEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
 }
 
 std::string ResolveNodeFileName(std::string_view answer, std::string_view baseDirectory,
                                 const EnvironmentLookup& environment) {
-  std::string name(answer);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  std::string path;
-  bool isDrive = name.size() >= 2 && name[1] == ':' &&
-                 ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (isDrive) {
-    std::optional<std::string> mapped = environment(std::string("LINTEL_DRIVE_") + UpperAscii(name[0]));
-    path = mapped && !mapped->empty() ? *mapped : "/";
-    name.erase(0, 2);
-  } else if (!name.empty() && name.front() == '/') {
-    path = "/";
-  } else {
-    path = std::string(baseDirectory);
-  }
-  for (const std::string& component : Components(name)) {
-    bool special = component == "." || component == "..";
-    path = Join(path, special ? component : MatchEntry(path, component));
-  }
-  // "C:\DOORS\" names a directory; keep the separator so creating it fails as such.
-  if (!name.empty() && name.back() == '/' && !path.empty() && path.back() != '/') path += '/';
-  if (path.empty()) path = ".";
-  return path;
+  DosPathResolver resolver(std::string(baseDirectory), DosPathHooks{KindOf, ListDirectory, environment});
+  // A name that cannot be a path is still tried as typed, so creating it reports why.
+  return resolver.Resolve(answer).host;
 }
 
 NodeFile::~NodeFile() {

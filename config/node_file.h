@@ -8,17 +8,14 @@
 #include <string>
 #include <string_view>
 
-/// Looks up an environment variable; nullopt when it is unset.
-using EnvironmentLookup = std::function<std::optional<std::string>(const std::string&)>;
+#include "platform/dos_path.h"
 
 /// The process environment.
-std::optional<std::string> ProcessEnvironment(const std::string& name);
+std::optional<std::string> ProcessEnvironment(std::string_view name);
 
-/// The host path the sysop's answer names, as the door finds its files: "\" and "/" both
-/// separate; a leading "X:" is the directory in LINTEL_DRIVE_X (unset or empty: the root
-/// "/"); each component matches an existing entry regardless of letter case (the exact
-/// spelling first, else the first in byte order), otherwise stays as typed. A relative
-/// name starts in baseDirectory ("" for the current directory). Nothing else is expanded.
+/// The host path the sysop's answer names, through the door's own DOS-path resolver
+/// (platform/dos_path.h), so the door reads the file driftcfg writes. A relative name
+/// starts in baseDirectory ("" for the current directory). Nothing else is expanded.
 std::string ResolveNodeFileName(std::string_view answer, std::string_view baseDirectory,
                                 const EnvironmentLookup& environment);
 

@@ -17,13 +17,11 @@
 #include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
-#include "platform/caller_charset.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
 #include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_handover.h"
-#include "platform/local_screen.h"
 #include "platform/merged_keyboard.h"
 #include "platform/mirror_set.h"
 #include "platform/platform.h"
@@ -35,6 +33,8 @@
 #include "platform/raw_terminal.h"
 #include "platform/terminal_mirror.h"
 #include "platform/watch_socket.h"
+#include "terminal/caller_charset.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "framework/state.h"
 #include "framework/watch_state.h"
 #include "platform/files.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

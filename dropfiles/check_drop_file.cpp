@@ -4,12 +4,12 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "platform/waiter.h"
+#include "terminal/local_screen.h"
 
 void CheckDropFileExists(const std::string& path, int location) {
   if (Pf().files->CanOpenForReading(path)) return;

@@ -25,7 +25,6 @@
 #include "framework/sysop_console.h"
 #include "framework/watch_state.h"
 #include "platform/keyboard.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
@@ -34,6 +33,7 @@
 #include "screen/clreol.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/line_handover.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
@@ -28,6 +27,7 @@
 #include "platform/waiter.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

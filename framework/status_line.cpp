@@ -11,10 +11,10 @@
 #include "framework/state.h"
 #include "framework/status.h"
 #include "platform/clock.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "framework/sysop_console.h"
 #include "framework/watch_state.h"
 #include "platform/clock.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

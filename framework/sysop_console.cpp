@@ -12,17 +12,31 @@
 #include "framework/status_line.h"
 #include "framework/sysop_chat.h"
 #include "framework/sysop_shell.h"
-#include "platform/local_screen.h"
 #include "platform/steps.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
+#include "terminal/local_screen.h"
+#include "terminal/pc_keys.h"
 
 namespace {
 
 constexpr int32_t kEscKey = 27;
-constexpr int32_t kUp = 0x4800, kDown = 0x5000, kRight = 0x4D00, kLeft = 0x4B00, kHome = 0x4700;
-constexpr int32_t kF3 = 0x3D00, kF4 = 0x3E00, kF5 = 0x3F00, kF7 = 0x4100, kF8 = 0x4200;
-constexpr int32_t kF9 = 0x4300, kF10 = 0x4400, kAltX = 0x2D00, kAltN = 0x3100;
+// clang-format off
+constexpr int32_t kUp    = KeyCode(kScanUp);
+constexpr int32_t kDown  = KeyCode(kScanDown);
+constexpr int32_t kRight = KeyCode(kScanRight);
+constexpr int32_t kLeft  = KeyCode(kScanLeft);
+constexpr int32_t kHome  = KeyCode(kScanHome);
+constexpr int32_t kF3    = KeyCode(kScanF3);
+constexpr int32_t kF4    = KeyCode(kScanF4);
+constexpr int32_t kF5    = KeyCode(kScanF5);
+constexpr int32_t kF7    = KeyCode(kScanF7);
+constexpr int32_t kF8    = KeyCode(kScanF8);
+constexpr int32_t kF9    = KeyCode(kScanF9);
+constexpr int32_t kF10   = KeyCode(kScanF10);
+constexpr int32_t kAltX  = KeyCode(AltScanCode('x'));
+constexpr int32_t kAltN  = KeyCode(AltScanCode('n'));
+// clang-format on
 
 int16_t Toggled(int16_t flag) { return flag == -1 ? 0 : -1; }
 

@@ -10,12 +10,12 @@
 #include "framework/state.h"
 #include "framework/sysop_console.h"
 #include "framework/watch_state.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "platform/sysop_trace.h"
 #include "platform/system.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 void SysopShell() {
   LocationMarker marker(9906);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_platform.h"
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

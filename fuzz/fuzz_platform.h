@@ -4,8 +4,8 @@
 #include "framework/state.h"
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
+#include "terminal/local_screen.h"
 
 struct FuzzPlatform {
   FuzzPlatform() {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/fuzz_platform.h"
-#include "platform/key_parser.h"
+#include "terminal/key_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_platform.h"
-#include "platform/telnet_filter.h"
+#include "terminal/telnet_filter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

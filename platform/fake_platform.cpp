@@ -4,9 +4,9 @@
 #include <chrono>
 
 #include "platform/fake_files.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "terminal/local_screen.h"
 
 namespace {
 constexpr int64_t kMsPerDay = 86400000;

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 class MirrorSet : public ScreenMirror {
  public:

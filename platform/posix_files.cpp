@@ -23,7 +23,18 @@
 
 namespace {
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-constexpr size_t kChunk = 65536;
+// Reads are sized to the file, at most kChunk at a time: a door holds a few small files
+// open at once, and a thousand doors on one machine each pay for every byte of buffer.
+constexpr size_t kChunk = 4096;
+constexpr size_t kSmallestChunk = 64;
+
+// The read size for a file of this length: the whole file and one byte more (to see its
+// end in the same read), within kSmallestChunk and kChunk.
+size_t LengthOf(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+}
+size_t ChunkFor(int fd) { return std::clamp(LengthOf(fd) + 1, kSmallestChunk, kChunk); }
 
 [[noreturn]] void Fail(int errorNumber, const char* operation, const std::string& path,
                        const std::string& reason) {
@@ -32,15 +43,6 @@ constexpr size_t kChunk = 65536;
 
 [[noreturn]] void FailErrno(int errnoValue, const char* operation, const std::string& path) {
   Fail(ErrorNumberFromErrno(errnoValue), operation, path, std::strerror(errnoValue));
-}
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  return true;
 }
 
 std::string Join(const std::string& directory, std::string_view name) {
@@ -62,30 +64,26 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The entry of directory that name reaches: the exact spelling when it exists, else the
-// entry equal but for letter case (a directory preferred when one is wanted, then the
-// first in byte order, so the choice does not depend on the order readdir gives).
-std::optional<std::string> MatchEntry(const std::string& directory, const std::string& name,
-                                      bool wantDirectory) {
+// The resolver's view of the file system, from the system itself.
+EntryKind KindOf(const std::string& path) {
   struct stat st {};
-  if (lstat(Join(directory, name).c_str(), &st) == 0) return name;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  bool bestIsDirectory = false;
+  if (lstat(path.empty() ? "." : path.c_str(), &st) != 0) return EntryKind::kMissing;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return EntryKind::kLinkToDirectory;
+  return EntryKind::kOther;
+}
+
+std::vector<std::string> ListDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir)) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == ".." || !SameIgnoringCase(candidate, name)) continue;
-    bool isDirectory = wantDirectory && IsDirectory(Join(directory, candidate));
-    bool better =
-        !best || (isDirectory && !bestIsDirectory) || (isDirectory == bestIsDirectory && candidate < *best);
-    if (better) {
-      best = std::string(candidate);
-      bestIsDirectory = isDirectory;
-    }
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
   }
   closedir(dir);
-  return best;
+  return names;
 }
 
 void WriteFully(int fd, std::string_view bytes, const char* operation, const std::string& path) {
@@ -113,7 +111,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class PosixTextInput : public TextInput {
  public:
   PosixTextInput(int fd, std::string path, bool byteOrderMark)
-      : fd_(fd), path_(std::move(path)), byteOrderMark_(byteOrderMark) {}
+      : fd_(fd), path_(std::move(path)), byteOrderMark_(byteOrderMark), chunk_(ChunkFor(fd)) {}
   ~PosixTextInput() override { close(fd_); }
 
   bool AtEnd() override { return at_ >= buffer_.size() && !Fill(); }
@@ -144,27 +142,33 @@ class PosixTextInput : public TextInput {
 
  private:
   // Replaces the consumed buffer with the next chunk; false at the end of the file.
+  // At the end the buffer is given back: a reader kept open for later lines holds none.
   bool Fill() {
     if (eof_) return false;
-    buffer_.resize(kChunk);
+    buffer_.resize(chunk_);
     at_ = 0;
     for (;;) {
-      ssize_t got = read(fd_, buffer_.data(), kChunk);
+      ssize_t got = read(fd_, buffer_.data(), chunk_);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         int error = errno;
         buffer_.clear();
         FailErrno(error, "read", path_);
       }
+      if (got == 0) {
+        eof_ = true;
+        std::string().swap(buffer_);
+        return false;
+      }
       buffer_.resize(static_cast<size_t>(got));
-      if (got == 0) eof_ = true;
-      return got > 0;
+      return true;
     }
   }
 
   int fd_;
   std::string path_;
   bool byteOrderMark_;
+  size_t chunk_;
   std::string buffer_;
   size_t at_ = 0;
   bool eof_ = false;
@@ -256,87 +260,16 @@ std::optional<long long> ProcessStart(pid_t pid) {
 }  // namespace
 
 PosixFiles::PosixFiles(std::string baseDirectory, EnvironmentLookup environment)
-    : base_(baseDirectory.empty() ? "." : std::move(baseDirectory)), environment_(std::move(environment)) {}
-
-std::optional<std::string> PosixFiles::Match(const std::string& directory, const std::string& name,
-                                             bool wantDirectory) {
-  std::string key = directory;
-  key += '\0';
-  key += wantDirectory ? 'd' : 'f';
-  for (char c : name) key += Fold(c);
-  if (auto pinned = pinned_.find(key); pinned != pinned_.end()) {
-    struct stat st {};
-    if (lstat(Join(directory, pinned->second).c_str(), &st) == 0) return pinned->second;
-    pinned_.erase(pinned);  // gone since: look again
-  }
-  std::optional<std::string> found = MatchEntry(directory, name, wantDirectory);
-  if (found) pinned_[key] = *found;
-  return found;
-}
+    : resolver_(baseDirectory.empty() ? "." : std::move(baseDirectory),
+                DosPathHooks{KindOf, ListDirectory, std::move(environment)}) {}
 
 PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const char* operation) {
-  std::string shown(dosPath.substr(0, std::min<size_t>(dosPath.size(), 200)));
-  if (dosPath.empty()) Fail(kErrorBadFileName, operation, shown, "empty file name");
-  if (dosPath.find('\0') != std::string_view::npos)
-    Fail(kErrorBadFileName, operation, shown, "NUL byte in file name");
-  if (dosPath.size() >= PATH_MAX) Fail(kErrorBadFileName, operation, shown, "file name too long");
-
-  std::string root = base_;
-  std::string_view rest = dosPath;
-  auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (rest.size() >= 2 && isLetter(rest[0]) && rest[1] == ':') {
-    std::optional<std::string> mapped;
-    if (environment_) mapped = environment_(std::string("LINTEL_DRIVE_") + Fold(rest[0]));
-    if (!mapped || mapped->empty())
-      root = "/";
-    else
-      root = (*mapped)[0] == '/' ? *mapped : Join(base_, *mapped);
-    rest.remove_prefix(2);  // "X:name" counts as "X:\name"
-  } else if (rest[0] == '/' || rest[0] == '\\') {
-    root = "/";
+  DosPathResult resolved = resolver_.Resolve(dosPath);
+  if (resolved.badName) {
+    std::string shown(dosPath.substr(0, std::min<size_t>(dosPath.size(), 200)));
+    Fail(kErrorBadFileName, operation, shown, resolved.badName);
   }
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-
-  std::vector<std::string> parts;
-  for (size_t at = 0; at <= rest.size();) {
-    size_t end = rest.find_first_of("/\\", at);
-    if (end == std::string_view::npos) end = rest.size();
-    if (end > at) parts.emplace_back(rest.substr(at, end - at));
-    at = end + 1;
-  }
-
-  Resolved result;
-  std::string current = root;
-  std::vector<size_t> lengths;  // length of current before each component we added
-  std::vector<bool> missing;    // whether that component was missing
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == ".") continue;
-    if (part == "..") {
-      if (!lengths.empty()) {
-        current.resize(lengths.back());
-        lengths.pop_back();
-        missing.pop_back();
-      } else if (current != "/") {
-        current = Join(current, "..");
-      }
-      continue;
-    }
-    if (part.size() > NAME_MAX) Fail(kErrorBadFileName, operation, shown, "file name component too long");
-    bool last = i + 1 == parts.size();
-    bool below = !missing.empty() && missing.back();
-    std::optional<std::string> found = below ? std::nullopt : Match(current, part, !last);
-    lengths.push_back(current.size());
-    missing.push_back(below || !found);
-    current = Join(current, found ? *found : part);
-  }
-  // Only a missing directory counts here: the last component may be a file to create.
-  size_t directories = missing.size();
-  if (directories > 0 && !parts.empty() && parts.back() != "." && parts.back() != "..") --directories;
-  for (size_t i = 0; i < directories; ++i) result.directoryMissing |= missing[i];
-  if (current.size() >= PATH_MAX) Fail(kErrorBadFileName, operation, shown, "file name too long");
-  result.host = std::move(current);
-  return result;
+  return {std::move(resolved.host), resolved.directoryMissing};
 }
 
 void PosixFiles::RemoveLeftovers(const std::string& directory) {
@@ -402,15 +335,19 @@ std::string PosixFiles::ReadAll(std::string_view dosPath) {
   if (!name.directoryMissing) RemoveLeftovers(ParentOf(name.host));
   FdGuard fd(OpenExisting(name, kReadFlags, "read"));
   RequireRegular(fd.get(), "read", name.host);
-  std::string content;
-  char chunk[kChunk];
+  // Room for the file as it is now and one byte more, grown should it grow meanwhile.
+  std::string content(LengthOf(fd.get()) + 1, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t got = read(fd.get(), chunk, sizeof chunk);
+    if (have == content.size()) content.resize(have + kChunk);
+    ssize_t got = read(fd.get(), content.data() + have, content.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) FailErrno(errno, "read", name.host);
-    if (got == 0) return content;
-    content.append(chunk, static_cast<size_t>(got));
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
   }
+  content.resize(have);
+  return content;
 }
 
 int64_t PosixFiles::FileLength(std::string_view dosPath) {

@@ -1,25 +1,19 @@
-// Files by DOS-style names on a POSIX file system. A name is resolved component by
-// component against the existing directory entries: the exact spelling first, then one
-// that differs only in ASCII letter case; a component that matches nothing keeps the
-// spelling given, so a new file is created as named. Each entry found is remembered by
-// its parent and its case-folded name, so every later spelling of the same name reaches
-// the same file: a read and the write-back of a file never part over case twins
-// ("Drift.dat" beside "DRIFT.DAT"). All descriptors are O_CLOEXEC.
+// Files by DOS-style names on a POSIX file system. Names go through the DOS-path resolver
+// (platform/dos_path.h), which driftcfg shares; it remembers each entry a name matched,
+// so a read and the write-back of a file never part over case twins ("Drift.dat" beside
+// "DRIFT.DAT"). All descriptors are O_CLOEXEC.
 // The first read or replacement in a directory removes the door's own temporary files
 // (".NAME.PID.N.tmp") that a process now gone, killed mid-write, left there.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/dos_path.h"
 #include "platform/files.h"
-
-/// Looks an environment variable up; nullopt when unset.
-using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
 
 class PosixFiles : public Files {
  public:
@@ -61,11 +55,8 @@ class PosixFiles : public Files {
   Resolved ResolveDetailed(std::string_view dosPath, const char* operation);
 
  private:
-  std::string base_;
-  EnvironmentLookup environment_;
-  std::map<std::string, std::string> pinned_;  // parent, kind and folded name -> entry
-  std::set<std::string> swept_;                // directories already cleared of leftovers
+  DosPathResolver resolver_;
+  std::set<std::string> swept_;  // directories already cleared of leftovers
   int OpenExisting(const Resolved& name, int flags, const char* operation);
-  std::optional<std::string> Match(const std::string& directory, const std::string& name, bool wantDirectory);
   void RemoveLeftovers(const std::string& directory);
 };

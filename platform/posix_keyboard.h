@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/key_parser.h"
 #include "platform/keyboard.h"
+#include "terminal/key_parser.h"
 
 class PosixKeyboard : public Keyboard {
  public:

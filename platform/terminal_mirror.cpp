@@ -14,7 +14,7 @@
 #include <csignal>
 
 #include "platform/raw_terminal.h"
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 namespace {
 

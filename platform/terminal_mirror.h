@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_screen.h"
+#include "terminal/local_screen.h"
 
 class TerminalMirror : public ScreenMirror {
  public:

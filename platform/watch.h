@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_screen.h"
 #include "platform/waiter.h"
-#include "platform/watch_protocol.h"
+#include "terminal/local_screen.h"
+#include "terminal/watch_protocol.h"
 
 class Watch : public ScreenMirror, public WaitSource {
  public:

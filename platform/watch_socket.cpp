@@ -15,9 +15,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/key_parser.h"
 #include "platform/raw_terminal.h"
 #include "platform/watch_directory.h"
+#include "terminal/key_parser.h"
 
 namespace {
 

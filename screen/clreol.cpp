@@ -5,11 +5,11 @@
 #include "screen/clreol.h"
 
 #include "dropfiles/caller_record.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   LocationMarker marker(9102);

@@ -11,4 +11,4 @@ constexpr int16_t kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagen
 constexpr int16_t kBlink = 16;
 
 /// The attribute bytes written to the local screen directly are named beside it
-/// (platform/local_screen.h).
+/// (terminal/local_screen.h).

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "dropfiles/caller_record.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "platform/steps.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

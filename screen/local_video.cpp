@@ -2,10 +2,10 @@
 // backspace, and PC attribute bytes (bits 0-3 foreground, 4-6 background, 7 blink).
 #include "screen/local_video.h"
 
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "screen/font8x8.h"
+#include "terminal/local_screen.h"
 
 namespace {
 constexpr uint8_t kFullBlock = 219;

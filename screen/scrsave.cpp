@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/local_screen.h"
 #include "platform/platform.h"
+#include "terminal/local_screen.h"
 
 static_assert(std::tuple_size_v<ScreenBuffer> == kScreenCells);
 

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/watch_directory.h"
+#include "terminal/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/watch_protocol.h"
+#include "terminal/watch_protocol.h"
 
 /// Connects to the socket; -1 with the reason in whyNot. The descriptor is blocking.
 int ConnectToDoor(const std::string& socketPath, std::string& whyNot);

@@ -30,7 +30,7 @@ class ConfigMainTest : public testing::Test {
     options.screenControl = screenControl;
     options.echoAnswers = true;
     options.baseDirectory = root_;
-    options.environment = [](const std::string&) { return std::nullopt; };
+    options.environment = [](std::string_view) { return std::nullopt; };
     return ConfigMain(in, out_, err_, options);
   }
   // Every file under the directory, by relative name.

@@ -41,8 +41,8 @@ class NodeFileTest : public testing::Test {
     return content.str();
   }
   std::string Resolve(const std::string& answer) {
-    return ResolveNodeFileName(answer, root_, [this](const std::string& name) -> std::optional<std::string> {
-      auto found = environment_.find(name);
+    return ResolveNodeFileName(answer, root_, [this](std::string_view name) -> std::optional<std::string> {
+      auto found = environment_.find(std::string(name));
       if (found == environment_.end()) return std::nullopt;
       return found->second;
     });
@@ -74,7 +74,7 @@ TEST_F(NodeFileTest, ResolvesDosStyleNames) {
       {"d:\\BBS\\NODE3.CFG", root_ + "/drive_d/Bbs/NODE3.CFG"},
       {"D:NODE4.CFG", root_ + "/drive_d/NODE4.CFG"},
       {"Q:\\DOORS\\DRIFT10.CFG", "/DOORS/DRIFT10.CFG"},  // unmapped drive: the root
-      {"doors\\..\\Drift10.Cfg", root_ + "/Doors/../drift10.cfg"},
+      {"doors\\..\\Drift10.Cfg", root_ + "/drift10.cfg"},
       {"$HOME/~;`x`", root_ + "/$HOME/~;`x`"},  // nothing but a path
       {"doors\\", root_ + "/Doors/"},
   };

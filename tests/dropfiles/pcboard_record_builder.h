@@ -14,9 +14,9 @@
 #include "platform/failure.h"
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "terminal/local_screen.h"
 
 class RecordBuilder {
  public:

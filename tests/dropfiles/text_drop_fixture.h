@@ -15,8 +15,8 @@
 #include "platform/failure.h"
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
+#include "terminal/local_screen.h"
 
 class TextDropTest : public ::testing::Test {
  protected:

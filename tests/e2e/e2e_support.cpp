@@ -309,7 +309,8 @@ void PtyPair::CloseSlave() {
 testing::AssertionResult LeaveThought(Stream& caller, const std::string& line1, const std::string& line2) {
   const std::pair<std::string_view, std::string> kSteps[] = {
       {" \x1b[6n", "\x1b[1;1R"},
-      {"\xBA Do You Want To leave A Thought [Y/N] \xBA", "y"},  // nothing purges input after the request
+      {" Do You Want To leave A Thought [Y/N] ",
+       "y"},  // either character set; nothing purges input after the request
       {"Enter Line 1", ""},
       {"|\x1b[0m", line1 + "\r"},
       {"Enter Line 2", ""},

@@ -11,9 +11,9 @@
 #include "framework/startup.h"
 #include "framework/state.h"
 #include "platform/failure.h"
-#include "platform/local_screen.h"
 #include "platform/steps.h"
 #include "support/session_fixture.h"
+#include "terminal/local_screen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <pty.h>
 #include <unistd.h>
 
-#include "platform/terminal_renderer.h"
+#include "terminal/terminal_renderer.h"
 
 #define ESC "\x1b"
 #define ENTER_SCREEN ESC "[?1049h" ESC "[0m" ESC "[H" ESC "[2J"

@@ -10,10 +10,10 @@
 #include "framework/state.h"
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
 #include "screen/display.h"
+#include "terminal/local_screen.h"
 
 #define ESC "\x1b"
 #define RESET ESC "[0m"

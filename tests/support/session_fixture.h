@@ -10,8 +10,8 @@
 
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
-#include "platform/local_screen.h"
 #include "platform/platform.h"
+#include "terminal/local_screen.h"
 
 /// Remembers whether any frame shown on the local screen held a watched text.
 class ScreenWatcher : public ScreenMirror {

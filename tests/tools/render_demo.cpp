@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/local_screen.h"
 #include "platform/posix_keyboard.h"
 #include "platform/raw_terminal.h"
 #include "platform/terminal_mirror.h"
+#include "terminal/local_screen.h"
 
 namespace {
 
