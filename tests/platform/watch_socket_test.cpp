@@ -18,8 +18,10 @@
 #include <map>
 
 #include "platform/fake_platform.h"
+#include "platform/poll_waiter.h"
 #include "platform/watch_directory.h"
 #include "terminal/key_parser.h"
+#include "terminal/pc_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -224,8 +226,8 @@ TEST_F(WatchSocketTest, ViewerGetsStateAndWholeScreenThenEachChangeAndItsKeysCom
   viewer.Send(kWatchKeys, "\x1b");  // Esc alone, decided after the escape time
   for (int i = 0; i < 100 && watch->PendingMilliseconds() < 0; ++i) watch->Serve();
   clock_.Advance(kEscapeMilliseconds);
-  EXPECT_EQ(std::string("\0H", 2), watch->TakeKey());
-  EXPECT_EQ(std::string("\0P", 2), watch->TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanUp), watch->TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanDown), watch->TakeKey());
   EXPECT_EQ("x", watch->TakeKey());
   EXPECT_EQ("\b", watch->TakeKey());
   EXPECT_EQ("\x1b", watch->TakeKey());
@@ -318,3 +320,25 @@ TEST_F(WatchSocketTest, StalledViewerCostsTheDoorABoundedBufferThenGetsTheWholeS
 }
 
 }  // namespace
+
+// The door's wait takes a viewer on when it connects, and reads its keys, with no
+// deadline near: the listening socket and the viewers are in the wait's poll().
+TEST_F(WatchSocketTest, TheWaitAcceptsAViewerAndReadsItsKeys) {
+  auto watch = Started(6);
+  watch->Present(Numbered(1));
+  PollWaiter waiter(clock_, nullptr, nullptr);
+  waiter.AddSource(watch.get());
+  TestViewer viewer(Connect(watch->Path()));
+  ASSERT_GE(viewer.fd, 0);
+  auto start = std::chrono::steady_clock::now();
+  auto waitFor = [&](auto done) {
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+      waiter.Wait(0, clock_.SteadyMilliseconds() + 60000);
+  };
+  waitFor([&] { return watch->ViewerCount() == 1; });
+  EXPECT_EQ(1, watch->ViewerCount());
+  viewer.Send(kWatchKeys, "q");
+  waitFor([&] { return watch->KeyWaiting(); });
+  EXPECT_EQ("q", watch->TakeKey());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
