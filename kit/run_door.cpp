@@ -58,6 +58,10 @@ class SysopKeyboard : public Keyboard {
   bool KeyWaiting() override { return inner_ && inner_->KeyWaiting(); }
   int WaitHandle() const override { return inner_ ? inner_->WaitHandle() : -1; }
   int PendingMilliseconds() const override { return inner_ ? inner_->PendingMilliseconds() : -1; }
+  bool KeyBuffered() override { return inner_ && inner_->KeyBuffered(); }
+  void NoteReadiness(bool ready) override {
+    if (inner_) inner_->NoteReadiness(ready);
+  }
 
  private:
   std::unique_ptr<Keyboard> inner_;
@@ -71,18 +75,19 @@ std::string CurrentDirectory() {
 // The sysop's terminal in a local run or with a serial device: the door's own. -1 for none.
 int OwnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1; }
 
-// The wait of the input loop, letting a slow sysop terminal catch up first.
-class ConsoleWaiter : public Waiter {
+// A slow sysop terminal catches up on the frames it could not take as soon as it has room.
+class ConsoleCatchup : public WaitSource {
  public:
-  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror)
-      : inner_(inner), mirror_(mirror) {}
-  void Wait(unsigned sources, int64_t deadlineMs) override {
+  explicit ConsoleCatchup(const std::unique_ptr<TerminalMirror>& mirror) : mirror_(mirror) {}
+  void AddWaitHandles(std::vector<WaitHandle>& handles) const override {
+    if (mirror_ && mirror_->PendingOutputHandle() >= 0)
+      handles.push_back({mirror_->PendingOutputHandle(), false, true});
+  }
+  void Serve() override {
     if (mirror_) mirror_->Catchup();
-    inner_.Wait(sources, deadlineMs);
   }
 
  private:
-  Waiter& inner_;
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
@@ -197,7 +202,8 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
   });
   PollWaiter pollWaiter(clock, line.get(), &keys);
   pollWaiter.AddSource(&watch);
-  ConsoleWaiter waiter(pollWaiter, mirror);
+  ConsoleCatchup catchup(mirror);
+  pollWaiter.AddSource(&catchup);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
   PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
 
@@ -208,7 +214,7 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
   platform.screen = &screen;
   platform.keyboard = &keys;
   platform.system = &system;
-  platform.waiter = &waiter;
+  platform.waiter = &pollWaiter;
   platform.watch = &watch;
   // A line the sysop named stays the caller's, whatever a DOOR32.SYS says.
   platform.handover = callerFd >= 0 ? nullptr : &handover;
