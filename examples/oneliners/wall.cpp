@@ -47,12 +47,7 @@ void WriteWall(const std::deque<OneLiner>& wall) {
 
 void ShowWall(const std::deque<OneLiner>& wall) {
   ClearScreen();
-  TextOptions title;
-  title.fg = kYellow;
-  title.row = 2;
-  title.centre = true;
-  title.newLine = true;
-  DisplayText("The One-Liner Wall", title);
+  DisplayText("The One-Liner Wall", {.fg = kYellow, .row = 2, .newLine = true, .centre = true});
   NewLines(1);
   if (wall.empty()) DisplayText("  Nobody has written here yet.", {.fg = kDarkGrey, .newLine = true});
   for (const OneLiner& entry : wall) {
@@ -62,15 +57,13 @@ void ShowWall(const std::deque<OneLiner>& wall) {
   NewLines(1);
 }
 
-bool Asked(const std::string& question, const std::string& answerIfSilent) {
-  InputOptions key;
-  key.maxLength = 1;
-  key.timeoutSeconds = 60;
-  key.autoEnter = true;
-  key.prompt = question;
-  key.promptFg = kLightGreen;
-  std::string answer = GetInput(key);
-  if (answer == "-1") answer = answerIfSilent;
+// A minute to answer; silence ("-1") is a no.
+bool WantsToWrite() {
+  const std::string& answer = GetInput({.maxLength = 1,
+                                        .timeoutSeconds = 60,
+                                        .autoEnter = true,
+                                        .prompt = "Add a one-liner to the wall? [y/N] ",
+                                        .promptFg = kLightGreen});
   return answer == "y" || answer == "Y";
 }
 
@@ -84,14 +77,10 @@ void OneLinersMain() {
   std::deque<OneLiner> wall = ReadWall();
   SetDoorStage("wall");
   ShowWall(wall);
-  if (Asked("Add a one-liner to the wall? [y/N] ", "n")) {
+  if (WantsToWrite()) {
     SetDoorStage("writing");
-    InputOptions line;
-    line.maxLength = kMessageLength;
-    line.timeoutSeconds = 120;
-    line.prompt = "> ";
-    line.promptFg = kYellow;
-    std::string text = Clean(GetInput(line));
+    std::string text = Clean(
+        GetInput({.maxLength = kMessageLength, .timeoutSeconds = 120, .prompt = "> ", .promptFg = kYellow}));
     if (!text.empty() && text != "-1") {
       wall.push_back({Clean(Caller().UserFullName), text});
       if (wall.size() > kWallSize) wall.pop_front();
