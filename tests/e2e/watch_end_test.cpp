@@ -203,7 +203,9 @@ TEST_F(WatchEndTest, HelpAndVersionTouchNoFile) {
     const char* output;
   } cases[] = {
       {{DRIFTDOOR_PATH, "--version"}, "driftdoor " DRIFT_VERSION "\n"},
-      {{DRIFTDOOR_PATH, "--help"}, "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"},
+      {{DRIFTDOOR_PATH, "--help"},
+       "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"
+       "       driftdoor --check CONFIGFILE [/FD]   (what the door would do; no session, no file written)\n"},
       {{DRIFTWATCH_PATH, "--version"}, "driftwatch " DRIFT_VERSION "\n"},
   };
   for (const Case& c : cases) {
