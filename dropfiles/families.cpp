@@ -3,12 +3,16 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys.h"
-#include "dropfiles/getsys_door32.h"
-#include "dropfiles/getsys_pcboard.h"
-#include "dropfiles/putsys.h"
-#include "dropfiles/putsys_door32.h"
-#include "dropfiles/putsys_pcboard.h"
+#include "dropfiles/callinfo_bbs.h"
+#include "dropfiles/chain_txt.h"
+#include "dropfiles/door32_sys.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/gtuser_bbs.h"
+#include "dropfiles/pcboard.h"
+#include "dropfiles/sfdoors_dat.h"
+#include "dropfiles/tribbs_sys.h"
+#include "dropfiles/userinfo_dat.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/getsys_pcboard.h"
-#include "dropfiles/putsys_pcboard.h"
+#include "dropfiles/pcboard.h"
 #include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,34 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high) return false;
   value = parsed;
+  return true;
+}
+
+// The status rows as hex digits: their bytes are any of the 256, the record is lines of text.
+std::string HexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 0xF];
+  }
+  return out;
+}
+
+bool BytesOfHex(std::string_view hex, std::string& bytes) {
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  if (hex.size() != 4 * kStatusRowCells) return false;
+  std::string out;
+  for (size_t at = 0; at < hex.size(); at += 2) {
+    int high = digit(hex[at]), low = digit(hex[at + 1]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high << 4 | low);
+  }
+  bytes = std::move(out);
   return true;
 }
 
@@ -46,6 +75,7 @@ std::string EncodeWatchState(const WatchState& state) {
   AppendField(out, "minutes", std::to_string(state.minutesLeft));
   AppendField(out, "stage", state.stage);
   AppendField(out, "display", state.localDisplay ? "on" : "off");
+  if (state.statusRows.size() == 2 * kStatusRowCells) AppendField(out, "status", HexOf(state.statusRows));
   return out;
 }
 
@@ -71,6 +101,8 @@ bool DecodeWatchState(std::string_view payload, WatchState& state) {
       state.stage = value;
     else if (key == "display")
       state.localDisplay = value == "on";
+    else if (key == "status")
+      good = BytesOfHex(value, state.statusRows) && good;
     // Unknown keys are a newer door's: skipped.
   }
   return good;

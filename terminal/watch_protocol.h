@@ -21,6 +21,8 @@ constexpr char kWatchHello = 'H', kWatchKeys = 'K';
 /// The largest payload either side accepts; a full frame takes about 4 KiB.
 constexpr size_t kMaxWatchPayload = 16384;
 constexpr size_t kWatchHeaderBytes = 5;
+/// The status rows' cells: two rows of 80.
+constexpr int kStatusRowCells = 2 * kScreenColumns;
 
 /// What a viewer and the list are told beside the screen.
 struct WatchState {
@@ -31,6 +33,10 @@ struct WatchState {
   std::string
       stage;  // where the door is: "start", "question", "line 1", "line 2", "chat", "shell", "farewell"
   bool localDisplay = true;
+  /// Rows 24 and 25 as the sysop's status line (or its key help) has them, whether or not
+  /// the door paints them: kStatusRowCells cells of a character byte then an attribute
+  /// byte. Empty from a door that sends none.
+  std::string statusRows{};
   bool operator==(const WatchState&) const = default;
 };
 

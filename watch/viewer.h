@@ -5,10 +5,7 @@
 
 #include <string>
 
-/// Ctrl-]: leaves the door running and the viewer ends.
-constexpr char kDetachKey = 0x1D;
-
-enum class ViewerEnd { kDetached, kSessionEnded, kSignalled, kFailed };
+#include "watch/viewer_model.h"
 
 /// Runs the viewer on the connected socket fd (closed here) in the terminal on inFd and
 /// outFd. label names the node in messages. Messages for the user go to message.

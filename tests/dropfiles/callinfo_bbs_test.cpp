@@ -1,9 +1,9 @@
+#include "dropfiles/callinfo_bbs.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
 #include "dropfiles/text_rules.h"
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"

@@ -1,6 +1,7 @@
+#include "dropfiles/chain_txt.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
 #include "text_drop_fixture.h"
 
 namespace {

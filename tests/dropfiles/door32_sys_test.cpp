@@ -1,9 +1,7 @@
+#include "dropfiles/door32_sys.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/getsys_door32.h"
-#include "dropfiles/putsys.h"
-#include "dropfiles/putsys_door32.h"
 #include "text_drop_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
+#include "dropfiles/door_sys.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 

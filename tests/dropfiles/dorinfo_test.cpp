@@ -1,7 +1,7 @@
+#include "dropfiles/dorinfo.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
 #include "text_drop_fixture.h"
 
 namespace {

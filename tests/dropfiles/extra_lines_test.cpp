@@ -2,11 +2,14 @@
 // knows, put back as read and at their line numbers, and a byte-order mark before line 1.
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/getsys_door32.h"
-#include "dropfiles/putsys.h"
-#include "dropfiles/putsys_door32.h"
+#include "dropfiles/callinfo_bbs.h"
+#include "dropfiles/door32_sys.h"
+#include "dropfiles/door_sys.h"
+#include "dropfiles/dorinfo.h"
+#include "dropfiles/sfdoors_dat.h"
 #include "dropfiles/text_rules.h"
+#include "dropfiles/tribbs_sys.h"
+#include "dropfiles/userinfo_dat.h"
 #include "text_drop_fixture.h"
 
 namespace {

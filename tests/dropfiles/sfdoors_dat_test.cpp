@@ -1,7 +1,7 @@
+#include "dropfiles/sfdoors_dat.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
 #include "text_drop_fixture.h"
 
 namespace {

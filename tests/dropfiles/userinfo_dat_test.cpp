@@ -1,7 +1,8 @@
+#include "dropfiles/userinfo_dat.h"
+
 #include <gtest/gtest.h>
 
-#include "dropfiles/getsys.h"
-#include "dropfiles/putsys.h"
+#include "dropfiles/door_sys.h"
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 

@@ -1,12 +1,14 @@
 // What a sysop installs: the manual pages as man renders them, DRIFT.DOC and the
-// examples as DOS-era tools read them, the systemd units as systemd checks them, and the
-// Debian package unpacked into a scratch root with its door run from there.
+// examples as DOS-era tools read them, the systemd units as systemd checks them, the
+// Debian changelog made from CHANGELOG.md, and the Debian package as lintian judges it
+// and unpacked into a scratch root with its door run from there.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "e2e/e2e_support.h"
@@ -108,21 +110,98 @@ TEST(InstalledDocs, SystemdUnitsPassVerify) {
   EXPECT_EQ("", verify.output);
 }
 
+// The Debian changelog as cmake/debian_changelog.cmake makes it from CHANGELOG.md:
+// released sections only, items rewrapped, dates in the form dpkg reads; a CHANGELOG.md
+// whose newest release is not the package's, or that is not in the expected form, fails.
+TEST(DebianChangelog, MadeFromChangelogMd) {
+  if (!HaveProgram("cmake")) GTEST_SKIP() << "cmake is not installed";
+  struct Case {
+    const char* name;
+    const char* markdown;
+    int status;
+    const char* made;  // the changelog, or a part of the error
+  } cases[] = {
+      {"two releases",
+       "# Changelog\n\nText.\n\n## Unreleased\n\n- Not yet.\n\n## 2.0.0 - 2027-01-02\n\n"
+       "- A change whose text goes on past the width of one line of the changelog; so it\n"
+       "  is wrapped [at a word].\n- `Second`.\n\n## 1.0.0 - 2024-02-29\n- First.\n",
+       0,
+       "pkg (2.0.0) unstable; urgency=medium\n\n"
+       "  * A change whose text goes on past the width of one line of the changelog;\n"
+       "    so it is wrapped [at a word].\n"
+       "  * Second.\n\n"
+       " -- A Maintainer <a@b.example>  Sat, 02 Jan 2027 12:00:00 +0000\n\n"
+       "pkg (1.0.0) unstable; urgency=medium\n\n"
+       "  * First.\n\n"
+       " -- A Maintainer <a@b.example>  Thu, 29 Feb 2024 12:00:00 +0000\n"},
+      {"newest release not the package's", "## Unreleased\n- Next.\n## 1.0.0 - 2024-02-29\n- First.\n", 1,
+       "the newest release is 1.0.0, the package is 2.0.0"},
+      {"no release", "## Unreleased\n- Next.\n", 1, "no \"## 2.0.0 - YYYY-MM-DD\" release"},
+      {"a heading of another form", "## 2.0.0 (2027-01-02)\n- One.\n", 1, "CHANGELOG.md:1: expected"},
+      {"a release without items", "## 2.0.0 - 2027-01-02\n\n## 1.0.0 - 2024-02-29\n- First.\n", 1,
+       "release 2.0.0 lists no change"},
+      {"text outside an item", "## 2.0.0 - 2027-01-02\nLoose text.\n", 1, "CHANGELOG.md:2: expected a"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NodeFolder scratch;
+    scratch.Write("CHANGELOG.md", c.markdown);
+    fs::path made = scratch.Path() / "changelog";
+    CommandResult run = RunCommand(
+        "cd " + ShellQuoted(scratch.Path().string()) + " && cmake -DINPUT=CHANGELOG.md -DOUTPUT=changelog " +
+        "-DPACKAGE=pkg -DVERSION=2.0.0 '-DMAINTAINER=A Maintainer <a@b.example>' -P " +
+        ShellQuoted((kSource / "cmake/debian_changelog.cmake").string()));
+    EXPECT_EQ(c.status, run.status) << run.output;
+    if (c.status == 0)
+      EXPECT_EQ(c.made, ReadFile(made));
+    else {
+      EXPECT_NE(std::string::npos, run.output.find(c.made)) << run.output;
+      EXPECT_FALSE(fs::exists(made));
+    }
+  }
+}
+
+bool HavePackagingTools() {
+  for (const char* program : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file"})
+    if (!HaveProgram(program)) return false;
+  return true;
+}
+
+// cpack -G DEB from this build into `out`; the .deb made, or an empty path.
+fs::path BuildPackage(const fs::path& out) {
+  CommandResult pack = RunCommand("cpack -G DEB --config " + ShellQuoted(CPACK_CONFIG_PATH) + " -B " +
+                                  ShellQuoted(out.string()));
+  EXPECT_EQ(0, pack.status) << pack.output;
+  if (fs::is_directory(out))
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == ".deb") return entry.path();
+  ADD_FAILURE() << "no package made: " << pack.output;
+  return {};
+}
+
+// lintian as a distribution's archive runs it: no error; warnings are allowed.
+TEST(DebianPackage, LintianFindsNoError) {
+  if (!HavePackagingTools() || !HaveProgram("lintian"))
+    GTEST_SKIP() << "cpack, dpkg-dev, file or lintian missing";
+  NodeFolder scratch;
+  fs::path deb = BuildPackage(scratch.Path() / "package");
+  ASSERT_FALSE(deb.empty());
+  CommandResult lint = RunCommand("lintian --no-cfg " + ShellQuoted(deb.string()));
+  std::string errors;
+  std::istringstream lines(lint.output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("E: ", 0) == 0) errors += line + "\n";
+  EXPECT_EQ("", errors) << lint.output;
+  EXPECT_EQ(0, lint.status) << lint.output;
+}
+
 // cpack -G DEB from this build: the programs, manual pages and docs, dependencies
 // computed; unpacked into a scratch root, the door runs a local session from there.
 TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
-  for (const char* program : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "file", "tmux"})
-    if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed";
+  if (!HavePackagingTools() || !HaveProgram("tmux")) GTEST_SKIP() << "cpack, dpkg-dev, file or tmux missing";
   NodeFolder scratch;
-  fs::path out = scratch.Path() / "package";
-  CommandResult pack = RunCommand("cpack -G DEB --config " + ShellQuoted(CPACK_CONFIG_PATH) + " -B " +
-                                  ShellQuoted(out.string()));
-  ASSERT_EQ(0, pack.status) << pack.output;
-  fs::path deb;
-  for (const auto& entry : fs::directory_iterator(out))
-    if (entry.path().extension() == ".deb") deb = entry.path();
-  ASSERT_FALSE(deb.empty()) << pack.output;
-
+  fs::path deb = BuildPackage(scratch.Path() / "package");
+  ASSERT_FALSE(deb.empty());
   CommandResult depends = RunCommand("dpkg-deb -f " + ShellQuoted(deb.string()) + " Depends");
   EXPECT_NE(std::string::npos, depends.output.find("libc6 (>= ")) << depends.output;
   EXPECT_NE(std::string::npos, depends.output.find("libstdc++6 (>= ")) << depends.output;
@@ -138,10 +217,25 @@ TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
                                        "usr/share/doc/driftdoor/docs/troubleshooting.md",
                                        "usr/share/doc/driftdoor/examples/DRIFT.DAT",
                                        "usr/share/doc/driftdoor/examples/systemd/driftdoor@.service"};
-  for (const fs::path& page : ManualPages())
-    expected.push_back("usr/share/man/man1/" + page.filename().string());
   for (const std::string& file : expected) EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
   EXPECT_EQ(ReadFile(kSource / "docs/DRIFT.DOC"), ReadFile(root / "usr/share/doc/driftdoor/DRIFT.DOC"));
+  for (const fs::path& page : ManualPages()) {
+    fs::path packed = root / "usr/share/man/man1" / (page.filename().string() + ".gz");
+    EXPECT_EQ(ReadFile(page), RunCommand("gzip -dc " + ShellQuoted(packed.string())).output) << packed;
+  }
+  // The licence as LICENSE gives it, and the changelog's newest entry this release.
+  std::string license = ReadFile(kSource / "LICENSE");
+  std::string copyright = ReadFile(root / "usr/share/doc/driftdoor/copyright");
+  std::smatch holder;
+  ASSERT_TRUE(std::regex_search(license, holder, std::regex("Copyright \\(c\\) ([^\n]+)")));
+  EXPECT_NE(std::string::npos, copyright.find("\nCopyright: " + holder[1].str() + "\n")) << copyright;
+  std::string permission = license.substr(license.find("Permission is hereby granted"));
+  permission = std::regex_replace(permission, std::regex("\n\n"), "\n.\n");
+  permission = " " + std::regex_replace(permission, std::regex("\n(?!$)"), "\n ");
+  EXPECT_NE(std::string::npos, copyright.find("License: Expat\n" + permission)) << copyright;
+  std::string changelog =
+      RunCommand("gzip -dc " + ShellQuoted((root / "usr/share/doc/driftdoor/changelog.gz").string())).output;
+  EXPECT_EQ(0u, changelog.find("driftdoor (" DRIFT_VERSION ") unstable; urgency=medium\n")) << changelog;
 
   CommandResult version = RunCommand(ShellQuoted((root / "usr/bin/driftcfg").string()) + " --version");
   EXPECT_EQ(0, version.status);

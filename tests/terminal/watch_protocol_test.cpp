@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +29,21 @@ TEST(WatchProtocol, StateRoundTripsAndAControlCharacterCannotForgeAField) {
   EXPECT_FALSE(read.localDisplay);
 }
 
+TEST(WatchProtocol, StatusRowsTravelAsTheirBytesWhateverTheyHold) {
+  WatchState state;
+  for (int i = 0; i < 2 * kStatusRowCells; ++i) state.statusRows += static_cast<char>(i * 37);
+  WatchState read;
+  ASSERT_TRUE(DecodeWatchState(EncodeWatchState(state), read));
+  EXPECT_EQ(state.statusRows, read.statusRows);
+  state.statusRows = "short";  // not two rows: not sent
+  EXPECT_EQ(std::string::npos, EncodeWatchState(state).find("status="));
+}
+
 TEST(WatchProtocol, MalformedStatesAreRejected) {
-  for (const char* payload : {"node=1", "node=x\n", "level=99999999999\n", "no equals sign\n", "node=-1\n"}) {
+  const std::string rows(4 * kStatusRowCells, 'a');
+  for (const std::string& payload :
+       std::vector<std::string>{"node=1", "node=x\n", "level=99999999999\n", "no equals sign\n", "node=-1\n",
+                                "status=" + rows.substr(1) + "\n", "status=" + rows.substr(1) + "g\n"}) {
     SCOPED_TRACE(payload);
     WatchState state;
     EXPECT_FALSE(DecodeWatchState(payload, state));
@@ -97,6 +111,29 @@ TEST(WatchProtocol, ReaderJoinsPiecesAndBreaksOnAnOversizedLength) {
   reader.Feed(std::string("K\x7F\xFF\xFF\xFF", 5));
   EXPECT_FALSE(reader.Next(type, payload));
   EXPECT_TRUE(reader.Broken());
+}
+
+TEST(WatchProtocol, PayloadCapIsSixteenKibibytesExactly) {
+  char type;
+  std::string payload;
+  WatchMessageReader atCap;
+  atCap.Feed(EncodeWatchMessage('K', std::string(kMaxWatchPayload, 'x')));
+  ASSERT_TRUE(atCap.Next(type, payload));
+  EXPECT_EQ(16384u, payload.size());
+
+  // One byte more breaks the stream on its header alone: the reader never waits to buffer it.
+  WatchMessageReader over;
+  over.Feed(EncodeWatchMessage('K', std::string(kMaxWatchPayload + 1, 'x')).substr(0, kWatchHeaderBytes));
+  EXPECT_FALSE(over.Next(type, payload));
+  EXPECT_TRUE(over.Broken());
+  over.Feed(std::string(kMaxWatchPayload + 1, 'x'));
+  EXPECT_EQ(0u, over.Buffered());
+
+  // The largest messages a door sends fit: a whole screen, a state with a long name and status rows.
+  EXPECT_LE(EncodeWatchFrame(nullptr, Sample()).size(), kMaxWatchPayload);
+  WatchState state{99999, std::string(255, 'N'), -32768, -99999, "farewell", false};
+  state.statusRows.assign(2 * kStatusRowCells, '\xFF');
+  EXPECT_LE(EncodeWatchState(state).size(), kMaxWatchPayload);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Readers of the PCBoard families: PCBOARD.SYS and USERS.SYS, each with PCBOARD.DAT and
-// the caller's record of the users file.
+// The PCBoard families, PCBOARD.SYS and USERS.SYS: readers and writers.
 #pragma once
 
 void ReadPcboardSys();
 void ReadUsersSys();
 /// The users file's path (line 29) and the record of the caller; run by both readers.
 void ReadPcboardDat();
+void WritePcboardSys();
+void WriteUsersSys();

@@ -1,6 +1,8 @@
-// Reader of DOOR32.SYS, the drop file of the 32-bit BBS packages: eleven lines, the
-// first two naming the line the BBS hands over (comm type and an open descriptor).
-#include "dropfiles/getsys_door32.h"
+// DOOR32.SYS, the drop file of the 32-bit BBS packages: eleven lines, the first two
+// naming the line the BBS hands over (comm type and an open descriptor). The writer puts
+// the eleven lines back as read, with the level and the minutes left of now, and what the
+// reader kept beyond them.
+#include "dropfiles/door32_sys.h"
 
 #include "dropfiles/caller_record.h"
 #include "dropfiles/check_drop_file.h"
@@ -10,6 +12,8 @@
 namespace {
 constexpr int kLocationDoor32Sys = 140;
 constexpr int16_t kCommLocal = 0;
+constexpr int kLocationWriteDoor32Sys = 9925;
+constexpr int kLevelLine = 8, kMinutesLine = 9;
 }  // namespace
 
 void ReadDoor32Sys() {
@@ -42,4 +46,20 @@ void ReadDoor32Sys() {
   SetLogonTimeFromClock();
   Caller.TimesOn = 1;
   Caller.LastCallDate = "01-01-80";
+}
+
+void WriteDoor32Sys() {
+  LocationMarker marker(kLocationWriteDoor32Sys);
+  const CallerRecord& c = Caller;
+  DropFileWriter out;
+  for (int n = 1; n <= 11; ++n) {
+    if (n == kLevelLine) {
+      out.Number(c.SecurityLevel);
+    } else if (n == kMinutesLine) {
+      out.Number(c.TimeLeftMinutes);
+    } else {
+      out.Line(c.Door32Lines[static_cast<size_t>(n - 1)]);
+    }
+  }
+  out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }

@@ -1,0 +1,5 @@
+// CALLINFO.BBS: reader and writer.
+#pragma once
+
+void ReadCallinfoBbs();
+void WriteCallinfoBbs();

@@ -1,0 +1,4 @@
+// CHAIN.TXT: reader only; the BBS finds the file as it wrote it.
+#pragma once
+
+void ReadChainTxt();

@@ -1,0 +1,5 @@
+// DOOR32.SYS: reader and writer.
+#pragma once
+
+void ReadDoor32Sys();
+void WriteDoor32Sys();

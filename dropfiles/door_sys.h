@@ -1,0 +1,5 @@
+// DOOR.SYS: reader and writer.
+#pragma once
+
+void ReadDoorSys();
+void WriteDoorSys();

@@ -1,0 +1,5 @@
+// DORINFOx.DEF: reader and writer.
+#pragma once
+
+void ReadDorinfo();
+void WriteDorinfo();

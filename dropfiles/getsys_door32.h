@@ -1,4 +1,0 @@
-// Reader of DOOR32.SYS.
-#pragma once
-
-void ReadDoor32Sys();

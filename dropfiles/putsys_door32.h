@@ -1,4 +1,0 @@
-// Writer of DOOR32.SYS.
-#pragma once
-
-void WriteDoor32Sys();

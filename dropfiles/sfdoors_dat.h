@@ -1,0 +1,5 @@
+// SFDOORS.DAT: reader and writer.
+#pragma once
+
+void ReadSfdoorsDat();
+void WriteSfdoorsDat();

@@ -1,0 +1,5 @@
+// TRIBBS.SYS: reader and writer.
+#pragma once
+
+void ReadTribbsSys();
+void WriteTribbsSys();
