@@ -53,6 +53,10 @@ class SysopKeyboard : public Keyboard {
   bool KeyWaiting() override { return inner_ && inner_->KeyWaiting(); }
   int WaitHandle() const override { return inner_ ? inner_->WaitHandle() : -1; }
   int PendingMilliseconds() const override { return inner_ ? inner_->PendingMilliseconds() : -1; }
+  bool KeyBuffered() override { return inner_ && inner_->KeyBuffered(); }
+  void NoteReadiness(bool ready) override {
+    if (inner_) inner_->NoteReadiness(ready);
+  }
 
  private:
   std::unique_ptr<Keyboard> inner_;
@@ -66,18 +70,19 @@ std::string CurrentDirectory() {
 // The sysop's terminal in a local run or with a serial device: the door's own. -1 for none.
 int OwnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1; }
 
-// The wait of the input loop, letting a slow sysop terminal catch up first.
-class ConsoleWaiter : public Waiter {
+// A slow sysop terminal catches up on the frames it could not take as soon as it has room.
+class ConsoleCatchup : public WaitSource {
  public:
-  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror)
-      : inner_(inner), mirror_(mirror) {}
-  void Wait(unsigned sources, int64_t deadlineMs) override {
+  explicit ConsoleCatchup(const std::unique_ptr<TerminalMirror>& mirror) : mirror_(mirror) {}
+  void AddWaitHandles(std::vector<WaitHandle>& handles) const override {
+    if (mirror_ && mirror_->PendingOutputHandle() >= 0)
+      handles.push_back({mirror_->PendingOutputHandle(), false, true});
+  }
+  void Serve() override {
     if (mirror_) mirror_->Catchup();
-    inner_.Wait(sources, deadlineMs);
   }
 
  private:
-  Waiter& inner_;
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
@@ -115,14 +120,25 @@ int RunCheck(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::string_view(argv[1]) == "--check") return RunCheck(argc, argv);
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-    if (std::string_view(argv[1]) == "--version")
+  // Answered before anything is opened: no file, socket or log is touched.
+  if (argc == 2) {
+    std::string_view argument = argv[1];
+    if (argument == "--version") {
       std::printf("driftdoor %s\n", DRIFT_VERSION);
-    else
+      return 0;
+    }
+    if (argument == "-h" || argument == "--help" || argument == "-?") {
       std::printf(
           "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
-          "       driftdoor --check CONFIGFILE [/FD]   (what the door would do; no session, no file written)\n");
-    return 0;
+          "       driftdoor LOCAL\n"
+          "       driftdoor --check CONFIGFILE [/FD]\n"
+          "       driftdoor -h | --help | --version\n"
+          "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
+          "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
+          "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+          "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n");
+      return 0;
+    }
   }
   std::string commandLine;
   for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
@@ -185,7 +201,8 @@ int main(int argc, char** argv) {
   });
   PollWaiter pollWaiter(clock, line.get(), &keys);
   pollWaiter.AddSource(&watch);
-  ConsoleWaiter waiter(pollWaiter, mirror);
+  ConsoleCatchup catchup(mirror);
+  pollWaiter.AddSource(&catchup);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
   PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
 
@@ -196,7 +213,7 @@ int main(int argc, char** argv) {
   platform.screen = &screen;
   platform.keyboard = &keys;
   platform.system = &system;
-  platform.waiter = &waiter;
+  platform.waiter = &pollWaiter;
   platform.watch = &watch;
   platform.handover = &handover;
   platform.commandLine = commandLine;
