@@ -208,10 +208,12 @@ TEST_F(WatchEndTest, HelpAndVersionTouchNoFile) {
       {{DRIFTDOOR_PATH, "--help"},
        "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"
        "       driftdoor LOCAL\n"
+       "       driftdoor --check CONFIGFILE [/FD]\n"
        "       driftdoor -h | --help | --version\n"
        "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
        "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
-       "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n"},
+       "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+       "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n"},
       {{DRIFTWATCH_PATH, "--version"}, "driftwatch " DRIFT_VERSION "\n"},
   };
   for (const Case& c : cases) {
