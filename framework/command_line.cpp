@@ -153,10 +153,13 @@ std::string DoorUsage(const std::string& program) {
          "       " + p + " LOCAL\n" +                                        //
          "       " + p + " --dropfile PATH [options] [/FD]\n" +              //
          "       " + p + " --local [--name \"FIRST LAST\"] [--minutes N] [--level N] [options]\n" +
+         "       " + p + " --check CONFIGFILE [/FD]\n" +  //
          "       " + p + " -h | --help | --version\n" +
          R"(Runs one caller's session from CONFIGFILE (written by driftcfg), which names the
 BBS's drop file: with /FD the caller is on standard input and output, else on the
-drop file's COM port. LOCAL: the sysop is the caller. Without a CONFIGFILE:
+drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would
+do with CONFIGFILE, or why it would stop; no session, no file written. Without a
+CONFIGFILE:
   --dropfile PATH       the caller's drop file; its family from the end of its name
   --node N              the node number (else the drop file's)
   --bbs-name TEXT       the BBS's name

@@ -18,6 +18,7 @@
 #include "dropfiles/text_rules.h"
 #include "framework/command_line.h"
 #include "framework/error_trap.h"
+#include "framework/startup_check.h"
 #include "framework/state.h"
 #include "lintel/door.h"
 #include "platform/console_terminal.h"
@@ -91,6 +92,36 @@ class ConsoleCatchup : public WaitSource {
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
+// The system as --check uses it: nothing goes to the system log.
+class QuietSystem : public PosixSystem {
+ public:
+  QuietSystem() : PosixSystem(Environment, -1, nullptr, nullptr, nullptr) {}
+  void WriteSystemLog(const std::string&) override {}
+};
+
+// door --check CONFIGFILE [switches]: what the door would do, or why it would stop.
+int RunCheck(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 2; i < argc; ++i) commandLine += (i > 2 ? " " : "") + std::string(argv[i]);
+  PosixClock clock;
+  PosixFiles files(CurrentDirectory(), Environment);
+  QuietSystem system;
+  LocalScreen screen;
+  PollWaiter waiter(clock, nullptr, nullptr);
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.screen = &screen;
+  platform.system = &system;
+  platform.waiter = &waiter;
+  platform.commandLine = commandLine;
+  InstallPlatform(platform);
+  std::string report;
+  bool runs = CheckStartup(commandLine, report);
+  std::fputs(report.c_str(), stdout);
+  return runs ? 0 : 1;
+}
+
 // The main flow the error trap runs (a plain function pointer, as the trap takes).
 void (*doorMainFlow)() = nullptr;
 
@@ -99,6 +130,7 @@ constexpr int kDialMilliseconds = 30000;
 }  // namespace
 
 int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--check") return RunCheck(argc, argv);
   const char* name = program.name.c_str();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   std::string commandLine;
