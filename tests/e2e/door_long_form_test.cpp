@@ -2,6 +2,7 @@
 // starts it: a drop file named on the line, a named local trial, a connection the door
 // dials itself, and fifty nodes sharing one activity log.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <map>
 #include <regex>
@@ -63,6 +64,24 @@ TEST(DoorLongFormTest, ConnectDialsTheListeningBbs) {
   ASSERT_TRUE(LeaveThought(caller, "over a socket", "the door dialled"));
   EXPECT_EQ("exit 0", Describe(door.WaitForExit()));
   EXPECT_EQ("Joe Caller\r\nover a socket\r\nthe door dialled\r\n", node.Read("DRIFT.DAT"));
+}
+
+// --handle: the caller on a descriptor the BBS hands over, whatever the standard streams are.
+TEST(DoorLongFormTest, HandleNamesTheCallersLine) {
+  NodeFolder node;
+  node.Write("DOOR.SYS", CrLf(JoeCallerDoorSys()));
+  int pair[2];
+  ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair));
+  SpawnOptions options;
+  options.argv = DoorArgv({"--dropfile", "DOOR.SYS", "--handle", "5"});
+  options.directory = node.Path();
+  options.inherited = {{pair[1], 5}};
+  Process door(options);
+  close(pair[1]);
+  Stream caller(pair[0]);
+  ASSERT_TRUE(LeaveThought(caller, "on a handed", "descriptor"));
+  EXPECT_EQ("exit 0", Describe(door.WaitForExit()));
+  EXPECT_EQ("Joe Caller\r\non a handed\r\ndescriptor\r\n", node.Read("DRIFT.DAT"));
 }
 
 TEST(DoorLongFormTest, ConnectToNobodyAndBadOptionsAreClearErrors) {
