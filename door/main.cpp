@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "door/thought_main.h"
-#include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup.h"
+#include "platform/command_line.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
 #include "platform/fd_guard.h"
@@ -103,18 +103,16 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
-    if (std::string_view(argv[1]) == "--version")
-      std::printf("driftdoor %s\n", DRIFT_VERSION);
-    else
-      std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+  const CommandLine command = ParseCommandLine(argc, argv);
+  if (command.request == CommandLine::Request::kVersion) {
+    std::printf("driftdoor %s\n", DRIFT_VERSION);
     return 0;
   }
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-  std::string upper = ToUpperAscii(commandLine);
-  bool local = upper.find("LOCAL") != std::string::npos;
-  bool callerOnStandardStreams = !local && upper.find("/FD") != std::string::npos;
+  if (command.request == CommandLine::Request::kHelp) {
+    std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    return 0;
+  }
+  bool callerOnStandardStreams = command.CallerOnStandardStreams();
 
   InstallHangupSignals();
   InstallInterruptSignals();
@@ -180,7 +178,7 @@ int main(int argc, char** argv) {
   platform.waiter = &waiter;
   platform.watch = &watch;
   platform.handover = &handover;
-  platform.commandLine = commandLine;
+  platform.commandLine = command;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);
 
