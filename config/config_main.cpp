@@ -3,8 +3,8 @@
 #include "config/config_main.h"
 
 #include "config/config_screen.h"
-#include "config/cp437.h"
 #include "config/line_input.h"
+#include "terminal/cp437.h"
 
 // Box characters of code page 437.
 #define TOP_LEFT "\xC9"
@@ -100,7 +100,7 @@ bool Session::AskField(int row, const char* prompt, std::string& answer, Answer 
     screen_.Prompt(prompt);
     std::string line;
     if (!reader_.ReadLine(line)) return false;
-    if (kind == Answer::kText) line = Utf8ToCp437(line);
+    if (kind == Answer::kText) line = Utf8TextToCp437(line);
     screen_.AnswerTaken(line, options_.echoAnswers, kind == Answer::kText);
     if (std::optional<std::string> field = ParseInputField(line)) {
       if (refused) screen_.BlankRow(row + 2);

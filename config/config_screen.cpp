@@ -2,7 +2,7 @@
 // bright colours use the 90-97 and 100-107 forms, which today's terminals all show.
 #include "config/config_screen.h"
 
-#include "config/cp437.h"
+#include "terminal/cp437.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void ConfigScreen::PlaceText(std::string_view utf8) {
 }
 
 void ConfigScreen::PrintLine(std::string_view cp437, std::string_view sysopText) {
-  std::string text = Cp437ToUtf8(cp437) + ShowableText(sysopText);
+  std::string text = Cp437TextToUtf8(cp437) + ShowableText(sysopText);
   if (screenControl_)
     out_ << text << "\r\n";
   else
@@ -78,7 +78,7 @@ void ConfigScreen::PrintLine(std::string_view cp437, std::string_view sysopText)
 }
 
 void ConfigScreen::Prompt(std::string_view cp437) {
-  std::string text = Cp437ToUtf8(cp437);
+  std::string text = Cp437TextToUtf8(cp437);
   if (screenControl_)
     out_ << text << "\x1b[K";  // a refused answer typed earlier must not show beside it
   else
@@ -87,7 +87,7 @@ void ConfigScreen::Prompt(std::string_view cp437) {
 }
 
 void ConfigScreen::AnswerTaken(std::string_view line, bool echo, bool cp437) {
-  if (echo) out_ << (cp437 ? Cp437ToUtf8(ShowableText(line)) : ShowableText(line));
+  if (echo) out_ << (cp437 ? Cp437TextToUtf8(ShowableText(line)) : ShowableText(line));
   if (!screenControl_ && lineOpen_) {
     out_ << '\n';
     lineOpen_ = false;

@@ -15,10 +15,11 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: driftcfg\n"
+    "       driftcfg -h | --help | --version\n"
     "Asks for a node configuration file name, the node's drop-file path, the BBS name\n"
     "and the sysop's first and last name, and writes the file driftdoor reads.\n"
     "Answers come from standard input: a terminal, or a script of one answer a line.\n"
-    "driftcfg --version prints the version.\n";
+    "See man driftcfg.\n";
 
 // Only async-signal-safe calls: reset the colours, then die of the same signal.
 void RestoreTerminalAndDie(int signalNumber) {

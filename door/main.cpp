@@ -103,13 +103,20 @@ class ConsoleWaiter : public Waiter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before anything is opened: no file, socket or log is touched.
   const CommandLine command = ParseCommandLine(argc, argv);
   if (command.request == CommandLine::Request::kVersion) {
     std::printf("driftdoor %s\n", DRIFT_VERSION);
     return 0;
   }
   if (command.request == CommandLine::Request::kHelp) {
-    std::printf("usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n");
+    std::printf(
+        "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
+        "       driftdoor LOCAL\n"
+        "       driftdoor -h | --help | --version\n"
+        "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
+        "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
+        "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n");
     return 0;
   }
   bool callerOnStandardStreams = command.CallerOnStandardStreams();

@@ -1,6 +1,7 @@
 // Rows 24 and 25 of the local screen: the sysop's status line, the key help, and the
 // local display switch. Both rows are composed cell by cell and then drawn on the local
-// screen only; text that would pass column 80 is cut there.
+// screen only; text that would pass column 80 is cut there. The watch viewers are handed
+// the same cells whether or not they are drawn (StatusRowBytes).
 #include "framework/status_line.h"
 
 #include <array>
@@ -61,6 +62,15 @@ class StatusRows {
       }
     }
   }
+  /// Character then attribute, cell by cell.
+  std::string Bytes() const {
+    std::string bytes;
+    for (uint16_t cell : cells_) {
+      bytes += static_cast<char>(cell & 0xFF);
+      bytes += static_cast<char>(cell >> 8);
+    }
+    return bytes;
+  }
 
  private:
   static int Index(int row, int column) { return (row - 24) * kScreenColumns + column - 1; }
@@ -103,13 +113,9 @@ void EndStatusRows() {
   screen.ShowCursor(true);
 }
 
-}  // namespace
-
-void PaintStatusLine() {
-  Console.HelpLineShown = 0;
-  BeginStatusRows();
+// Rows 24 and 25 of the status line: caller, door, minutes, level, times on, clock.
+StatusRows ComposeStatusLine() {
   StatusRows rows;
-
   int column = rows.Put(24, 1, NodeText(), kNode);
   std::string who = "(" + Caller.ConnectSpeed;
   if (Caller.LocalMode == 0 && Caller.ErrorCorrected != 0) who += "E";
@@ -132,8 +138,34 @@ void PaintStatusLine() {
   rows.Put(25, 60, "HOME=Help");
   PutMinutes(rows, 25, Caller.TimeLeftMinutes);
   rows.Put(25, 75, CurrentTimeText());
+  return rows;
+}
 
-  rows.Draw();
+// Rows 24 and 25 of the key help, with the printer, page bell and alarm toggles.
+StatusRows ComposeKeyHelp() {
+  StatusRows rows;
+  int column = rows.Put(24, 1, NodeText(), kNode);
+  // Characters 24 to 27 are the arrows up, down, right and left of code page 437.
+  if (PcboardFamily()) {
+    rows.Put(24, column,
+             "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   \x1B = Level-");
+  } else {
+    rows.Put(24, column,
+             " \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = Subtract Level ");
+  }
+  rows.Put(25, 1, "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat");
+  rows.Put(25, 12, Caller.PrinterOn == -1 ? "Y" : "N");
+  rows.Put(25, 24, Caller.PageBellOn == -1 ? "Y" : "N");
+  rows.Put(25, 47, Caller.CallerAlarmOn == -1 ? "Y" : "N");
+  return rows;
+}
+
+}  // namespace
+
+void PaintStatusLine() {
+  Console.HelpLineShown = 0;
+  BeginStatusRows();
+  ComposeStatusLine().Draw();
   EndStatusRows();
 }
 
@@ -149,22 +181,12 @@ void ToggleHelpLine() {
 
   BeginStatusRows();
   Pf().screen->SetCursor(24, 1);
-  StatusRows rows;
-  int column = rows.Put(24, 1, NodeText(), kNode);
-  // Characters 24 to 27 are the arrows up, down, right and left of code page 437.
-  if (PcboardFamily()) {
-    rows.Put(24, column,
-             "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1A = Level+   \x1B = Level-");
-  } else {
-    rows.Put(24, column,
-             " \x18 = Add Time     \x19 = Subtract Time     \x1A = Add Level     \x1B = Subtract Level ");
-  }
-  rows.Put(25, 1, "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat");
-  rows.Put(25, 12, Caller.PrinterOn == -1 ? "Y" : "N");
-  rows.Put(25, 24, Caller.PageBellOn == -1 ? "Y" : "N");
-  rows.Put(25, 47, Caller.CallerAlarmOn == -1 ? "Y" : "N");
-  rows.Draw();
+  ComposeKeyHelp().Draw();
   EndStatusRows();
+}
+
+std::string StatusRowBytes() {
+  return (Console.HelpLineShown != 0 ? ComposeKeyHelp() : ComposeStatusLine()).Bytes();
 }
 
 void ToggleLocalDisplay() {

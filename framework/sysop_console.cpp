@@ -12,6 +12,7 @@
 #include "framework/status_line.h"
 #include "framework/sysop_chat.h"
 #include "framework/sysop_shell.h"
+#include "framework/watch_state.h"
 #include "platform/steps.h"
 #include "screen/display.h"
 #include "screen/local_video.h"
@@ -122,6 +123,7 @@ void HandleSysopKey(int32_t keyCode) {
     default:
       break;
   }
+  PublishWatchState();  // the viewers see the key's effect now, not at the door's next wake-up
 }
 
 void RepaintSavedScreen(const ScreenBuffer& buffer) {

@@ -2,6 +2,7 @@
 
 #include "dropfiles/caller_record.h"
 #include "framework/state.h"
+#include "framework/status_line.h"
 #include "platform/platform.h"
 #include "platform/sysop_trace.h"
 #include "platform/watch.h"
@@ -20,6 +21,7 @@ void PublishWatchState() {
   state.minutesLeft = Caller.TimeLeftMinutes;
   state.stage = Console.DoorStage;
   state.localDisplay = Caller.LocalDisplayOn != 0;
+  state.statusRows = StatusRowBytes();
   Pf().watch->Publish(state);
 }
 

@@ -23,7 +23,7 @@ int16_t LeadingDigits(std::string_view text) {
 CommandLine ParseCommandLine(std::string_view given) {
   CommandLine parsed;
   parsed.given = std::string(given);
-  if (given == "--help") parsed.request = CommandLine::Request::kHelp;
+  if (given == "--help" || given == "-h" || given == "-?") parsed.request = CommandLine::Request::kHelp;
   if (given == "--version") parsed.request = CommandLine::Request::kVersion;
 
   size_t first = given.find_first_not_of(' ');

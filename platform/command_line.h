@@ -9,7 +9,7 @@
 
 struct CommandLine {
   /// What the program was asked for: a door session, or only its usage or version
-  /// (the one argument "--help" or "--version"; nothing else is touched then).
+  /// (the one argument "-h", "-?", "--help" or "--version"; nothing else is touched then).
   enum class Request { kRun, kHelp, kVersion };
   Request request = Request::kRun;
   /// As the BBS gave it: the arguments joined by one blank.

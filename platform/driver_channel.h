@@ -46,6 +46,7 @@ class DriverChannel : public SerialLine {
   void Restore();
   /// How long the caller's side may accept nothing before it counts as gone (30 s).
   void SetStallMilliseconds(int milliseconds) { io_.SetStallMilliseconds(milliseconds); }
+  void SetNotSendingMilliseconds(int milliseconds) { io_.SetNotSendingMilliseconds(milliseconds); }
   /// Received bytes held in the door (at most LineIo::kMaxBuffered).
   size_t Buffered() const { return io_.Buffered(); }
 

@@ -19,7 +19,9 @@ bool FakeWatch::Start(int node, std::string& whyNot) {
 }
 
 void FakeWatch::Publish(const WatchState& state) {
-  if (states.empty() || !(states.back() == state)) states.push_back(state);
+  if (!states.empty() && states.back() == state) return;
+  states.push_back(state);
+  stateTimesMs.push_back(clock_.SteadyMilliseconds());
 }
 
 bool FakeWatch::KeyWaiting() { return !keys_.empty() && keys_.front().atMs <= clock_.SteadyMilliseconds(); }

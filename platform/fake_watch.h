@@ -31,7 +31,8 @@ class FakeWatch : public Watch {
   bool startSucceeds = true;
   std::string startFailure = "watch directory refused";
   int startNode = -1;
-  std::vector<WatchState> states;  // every different state published, in order
+  std::vector<WatchState> states;     // every different state published, in order
+  std::vector<int64_t> stateTimesMs;  // the steady time each was published at
   ScreenCells lastScreen;
   int frames = 0, bells = 0, stops = 0;
 

@@ -25,7 +25,6 @@ constexpr size_t kReadChunk = 16 * 1024;
 // Drained per purge at most, so a flood cannot keep the door in Purge for ever.
 constexpr size_t kMaxPurged = 1024 * 1024;
 constexpr short kHangupEvents = POLLHUP | POLLERR | POLLNVAL;
-constexpr int64_t kNotSendingMilliseconds = 2000;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -221,7 +220,7 @@ void LineIo::SendQueued() {
   // A stretch in which nobody sent on (the sysop's shell, a pause) is not the caller's
   // stall: the wait loop sends on at least once a second.
   int64_t now = NowMs();
-  if (now - lastAttemptMs_ > kNotSendingMilliseconds) lastProgressMs_ += now - lastAttemptMs_;
+  if (now - lastAttemptMs_ > notSendingMilliseconds_) lastProgressMs_ += now - lastAttemptMs_;
   lastAttemptMs_ = now;
   while (!lost_ && Queued() > 0) {
     long sent = TryWrite(queued_.data() + queuedHead_, Queued());

@@ -65,6 +65,8 @@ class LineIo {
   void SetWatching(bool on) { watching_ = on; }
   /// How long a peer may accept nothing (while bytes wait for it) before it counts as gone.
   void SetStallMilliseconds(int milliseconds) { stallMilliseconds_ = milliseconds; }
+  /// How long nobody may send on before that stretch is no stall of the peer's (2 s).
+  void SetNotSendingMilliseconds(int milliseconds) { notSendingMilliseconds_ = milliseconds; }
   size_t Buffered() const { return buffer_.size() - head_; }
   int InputFd() const { return input_.fd; }
 
@@ -85,6 +87,7 @@ class LineIo {
   size_t head_ = 0;
   bool lost_ = false, watching_ = false;
   int stallMilliseconds_ = kDefaultStallMilliseconds;
+  int notSendingMilliseconds_ = 2000;
   std::string queued_;  // sent, not yet taken by the line; kept through Detach and Attach
   size_t queuedHead_ = 0;
   int64_t lastProgressMs_ = 0, lastAttemptMs_ = 0;

@@ -23,7 +23,18 @@
 
 namespace {
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-constexpr size_t kChunk = 65536;
+// Reads are sized to the file, at most kChunk at a time: a door holds a few small files
+// open at once, and a thousand doors on one machine each pay for every byte of buffer.
+constexpr size_t kChunk = 4096;
+constexpr size_t kSmallestChunk = 64;
+
+// The read size for a file of this length: the whole file and one byte more (to see its
+// end in the same read), within kSmallestChunk and kChunk.
+size_t LengthOf(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+}
+size_t ChunkFor(int fd) { return std::clamp(LengthOf(fd) + 1, kSmallestChunk, kChunk); }
 
 [[noreturn]] void Fail(int errorNumber, const char* operation, const std::string& path,
                        const std::string& reason) {
@@ -100,7 +111,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class PosixTextInput : public TextInput {
  public:
   PosixTextInput(int fd, std::string path, bool byteOrderMark)
-      : fd_(fd), path_(std::move(path)), byteOrderMark_(byteOrderMark) {}
+      : fd_(fd), path_(std::move(path)), byteOrderMark_(byteOrderMark), chunk_(ChunkFor(fd)) {}
   ~PosixTextInput() override { close(fd_); }
 
   bool AtEnd() override { return at_ >= buffer_.size() && !Fill(); }
@@ -131,27 +142,33 @@ class PosixTextInput : public TextInput {
 
  private:
   // Replaces the consumed buffer with the next chunk; false at the end of the file.
+  // At the end the buffer is given back: a reader kept open for later lines holds none.
   bool Fill() {
     if (eof_) return false;
-    buffer_.resize(kChunk);
+    buffer_.resize(chunk_);
     at_ = 0;
     for (;;) {
-      ssize_t got = read(fd_, buffer_.data(), kChunk);
+      ssize_t got = read(fd_, buffer_.data(), chunk_);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         int error = errno;
         buffer_.clear();
         FailErrno(error, "read", path_);
       }
+      if (got == 0) {
+        eof_ = true;
+        std::string().swap(buffer_);
+        return false;
+      }
       buffer_.resize(static_cast<size_t>(got));
-      if (got == 0) eof_ = true;
-      return got > 0;
+      return true;
     }
   }
 
   int fd_;
   std::string path_;
   bool byteOrderMark_;
+  size_t chunk_;
   std::string buffer_;
   size_t at_ = 0;
   bool eof_ = false;
@@ -318,15 +335,19 @@ std::string PosixFiles::ReadAll(std::string_view dosPath) {
   if (!name.directoryMissing) RemoveLeftovers(ParentOf(name.host));
   FdGuard fd(OpenExisting(name, kReadFlags, "read"));
   RequireRegular(fd.get(), "read", name.host);
-  std::string content;
-  char chunk[kChunk];
+  // Room for the file as it is now and one byte more, grown should it grow meanwhile.
+  std::string content(LengthOf(fd.get()) + 1, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t got = read(fd.get(), chunk, sizeof chunk);
+    if (have == content.size()) content.resize(have + kChunk);
+    ssize_t got = read(fd.get(), content.data() + have, content.size() - have);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) FailErrno(errno, "read", name.host);
-    if (got == 0) return content;
-    content.append(chunk, static_cast<size_t>(got));
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
   }
+  content.resize(have);
+  return content;
 }
 
 int64_t PosixFiles::FileLength(std::string_view dosPath) {

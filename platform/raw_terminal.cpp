@@ -36,9 +36,33 @@ volatile sig_atomic_t unlinkPathSet = 0;
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 // Every signal whose default action ends the process and that can reach a door: faults,
 // aborts, and what a user or another program may send.
-constexpr int kEndingSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,
-                                  SIGXCPU, SIGXFSZ, SIGINT,  SIGQUIT,   SIGHUP,  SIGTERM, SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGPOLL, SIGPWR};
+// clang-format off
+constexpr int kEndingSignals[] = {
+    // Faults and aborts.
+    SIGSEGV,
+    SIGABRT,
+    SIGBUS,
+    SIGFPE,
+    SIGILL,
+    SIGTRAP,
+    SIGSYS,
+    // Limits run out.
+    SIGXCPU,
+    SIGXFSZ,
+    // What a user, the BBS or another program sends.
+    SIGINT,
+    SIGQUIT,
+    SIGHUP,
+    SIGTERM,
+    SIGALRM,
+    SIGUSR1,
+    SIGUSR2,
+    SIGPROF,
+    SIGVTALRM,
+    SIGPOLL,
+    SIGPWR,
+};
+// clang-format on
 constexpr int kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 bool installedFor[kEndingCount] = {};
 bool atexitRegistered = false;

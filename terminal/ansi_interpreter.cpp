@@ -48,12 +48,25 @@ struct AnsiInterpreter::CsiEntry {
   void (AnsiInterpreter::*handler)(ConsoleTarget&);
 };
 
+// clang-format off
 const AnsiInterpreter::CsiEntry AnsiInterpreter::kCsiTable[] = {
-    {'A', &AnsiInterpreter::CsiCuu}, {'B', &AnsiInterpreter::CsiCud}, {'C', &AnsiInterpreter::CsiCuf},
-    {'D', &AnsiInterpreter::CsiCub}, {'H', &AnsiInterpreter::CsiCup}, {'f', &AnsiInterpreter::CsiCup},
-    {'J', &AnsiInterpreter::CsiEd},  {'K', &AnsiInterpreter::CsiEl},  {'m', &AnsiInterpreter::CsiSgr},
-    {'s', &AnsiInterpreter::CsiScp}, {'u', &AnsiInterpreter::CsiRcp},
+    // Cursor moves and positions.
+    {'A', &AnsiInterpreter::CsiCuu},
+    {'B', &AnsiInterpreter::CsiCud},
+    {'C', &AnsiInterpreter::CsiCuf},
+    {'D', &AnsiInterpreter::CsiCub},
+    {'H', &AnsiInterpreter::CsiCup},
+    {'f', &AnsiInterpreter::CsiCup},
+    // Erasing.
+    {'J', &AnsiInterpreter::CsiEd},
+    {'K', &AnsiInterpreter::CsiEl},
+    // Colours.
+    {'m', &AnsiInterpreter::CsiSgr},
+    // Saving and restoring the cursor.
+    {'s', &AnsiInterpreter::CsiScp},
+    {'u', &AnsiInterpreter::CsiRcp},
 };
+// clang-format on
 
 void AnsiInterpreter::Feed(std::string_view bytes, ConsoleTarget& target) {
   for (char c : bytes) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/cp437.h"  // Cp437TextToUtf8, the way out
+#include "terminal/utf8.h"
+
 /// Whether the value of LINTEL_CHARSET asks for UTF-8 ("utf-8" or "utf8", any case);
 /// anything else, and no value, is code page 437.
 bool CharsetIsUtf8(const std::optional<std::string>& value);
-
-/// The bytes with every byte 128-255 replaced by the UTF-8 form of its code page 437 glyph.
-std::string Cp437TextToUtf8(std::string_view bytes);
 
 /// UTF-8 from the caller to code page 437, a character at a time, kept across reads so
 /// a character split between two reads still arrives whole.
@@ -23,9 +23,8 @@ class Utf8Decoder {
   /// byte; a character without one, a malformed sequence and a stray byte are dropped.
   void Decode(std::string_view input, std::string& output);
   /// Forgets a character in progress.
-  void Reset() { pending_.clear(); }
+  void Reset() { reader_.Reset(); }
 
  private:
-  std::string pending_;  // the lead byte and the continuation bytes so far
-  size_t expected_ = 0;  // the length of the character pending_ begins
+  Utf8Reader reader_;
 };

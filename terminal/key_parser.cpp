@@ -76,33 +76,6 @@ bool IsFinal(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsParameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool IsIntermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 
-// UTF-8 lead bytes and the length of the character each starts (0: none).
-int Utf8Length(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether byte may follow the UTF-8 bytes so far (no overlong forms, surrogates or
-// code points above U+10FFFF).
-bool Utf8Continues(const std::string& sofar, uint8_t byte) {
-  if (byte < 0x80 || byte > 0xBF) return false;
-  if (sofar.size() != 1) return true;
-  switch (static_cast<uint8_t>(sofar[0])) {
-    case 0xE0:
-      return byte >= 0xA0;
-    case 0xED:
-      return byte <= 0x9F;
-    case 0xF0:
-      return byte >= 0x90;
-    case 0xF4:
-      return byte <= 0x8F;
-    default:
-      return true;
-  }
-}
-
 // A byte 128-255 that is no part of a UTF-8 character: as itself, but the eighth-bit
 // Meta forms of the two Alt keys the console knows.
 std::string HighByte(uint8_t byte) {
@@ -123,12 +96,12 @@ void KeyParser::Byte(uint8_t byte, int64_t nowMs) {
     skipping_ = false;
     if (IsFinal(byte)) return;
     Ground(byte, nowMs);
-  } else if (pending_.empty()) {
-    Ground(byte, nowMs);
-  } else if (pending_[0] == static_cast<char>(kEsc)) {
+  } else if (utf8_.InProgress()) {
+    Utf8Byte(byte, nowMs);
+  } else if (!pending_.empty()) {
     EscapeByte(byte, nowMs);
   } else {
-    Utf8Byte(byte, nowMs);
+    Ground(byte, nowMs);
   }
 }
 
@@ -136,9 +109,11 @@ void KeyParser::Ground(uint8_t byte, int64_t nowMs) {
   bool sameEnter = afterCr_ && byte == '\n';
   afterCr_ = byte == '\r';
   if (sameEnter) return;
-  if (byte == kEsc || Utf8Length(byte) != 0) {
+  if (byte == kEsc) {
     pending_.assign(1, static_cast<char>(byte));
     pendingSinceMs_ = nowMs;
+  } else if (byte >= 0x80 && utf8_.Feed(byte) == Utf8Reader::Step::kMore) {
+    pendingSinceMs_ = nowMs;  // a UTF-8 character begins
   } else if (byte == '\r' || byte == '\n') {
     Push("\r");
   } else if (byte == 8 || byte == 0x7F || (eraseByte_ != 0 && byte == eraseByte_)) {
@@ -203,28 +178,27 @@ void KeyParser::Complete() {
 }
 
 void KeyParser::Utf8Byte(uint8_t byte, int64_t nowMs) {
-  if (!Utf8Continues(pending_, byte)) {
-    FlushUtf8AsBytes();
-    return Ground(byte, nowMs);
+  switch (utf8_.Feed(byte)) {
+    case Utf8Reader::Step::kCharacter:
+      if (int character = Cp437FromCodePoint(utf8_.CodePoint()); character >= 0)
+        Push(std::string(1, static_cast<char>(character)));
+      return;
+    case Utf8Reader::Step::kBroken:
+      FlushUtf8AsBytes();
+      return Ground(byte, nowMs);
+    default:
+      return;
   }
-  pending_ += static_cast<char>(byte);
-  if (static_cast<int>(pending_.size()) < Utf8Length(static_cast<uint8_t>(pending_[0]))) return;
-  char32_t codePoint = static_cast<uint8_t>(pending_[0]) & (0x7F >> pending_.size());
-  for (size_t i = 1; i < pending_.size(); ++i) codePoint = codePoint << 6 | (pending_[i] & 0x3F);
-  pending_.clear();
-  int character = Cp437FromCodePoint(codePoint);
-  if (character >= 0) Push(std::string(1, static_cast<char>(character)));
 }
 
 void KeyParser::FlushUtf8AsBytes() {
-  std::string bytes;
-  bytes.swap(pending_);
-  for (char byte : bytes) Push(HighByte(static_cast<uint8_t>(byte)));
+  for (char byte : utf8_.Pending()) Push(HighByte(static_cast<uint8_t>(byte)));
+  utf8_.Reset();
 }
 
 void KeyParser::Expire(int64_t nowMs) {
-  if (pending_.empty() || nowMs - pendingSinceMs_ < kEscapeMilliseconds) return;
-  if (pending_[0] != static_cast<char>(kEsc)) return FlushUtf8AsBytes();
+  if (PendingBytes() == 0 || nowMs - pendingSinceMs_ < kEscapeMilliseconds) return;
+  if (utf8_.InProgress()) return FlushUtf8AsBytes();
   std::string sequence;
   sequence.swap(pending_);
   if (sequence.size() == 1) {
@@ -248,7 +222,7 @@ std::string KeyParser::TakeKey() {
 }
 
 int KeyParser::PendingMilliseconds(int64_t nowMs) const {
-  if (pending_.empty()) return -1;
+  if (PendingBytes() == 0) return -1;
   int64_t left = pendingSinceMs_ + kEscapeMilliseconds - nowMs;
   return left < 0 ? 0 : static_cast<int>(left);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/utf8.h"
+
 /// How long an ESC, or the start of a sequence or UTF-8 character, waits for the rest.
 constexpr int kEscapeMilliseconds = 50;
 /// The longest partial sequence kept; a longer one is dropped up to its final byte.
@@ -30,7 +32,7 @@ class KeyParser {
   std::string TakeKey();
   /// Milliseconds until a partial sequence is decided (0: due now), or -1 for none.
   int PendingMilliseconds(int64_t nowMs) const;
-  size_t PendingBytes() const { return pending_.size(); }
+  size_t PendingBytes() const { return pending_.size() + utf8_.Pending().size(); }
   size_t QueuedKeys() const { return keys_.size(); }
 
  private:
@@ -44,7 +46,8 @@ class KeyParser {
   void Push(std::string key);
 
   uint8_t eraseByte_;
-  std::string pending_;  // an escape sequence or a UTF-8 character, still incomplete
+  std::string pending_;  // an escape sequence, still incomplete
+  Utf8Reader utf8_;      // a UTF-8 character, still incomplete (never both at once)
   int64_t pendingSinceMs_ = 0;
   bool skipping_ = false;  // an over-long sequence is being dropped up to its final byte
   bool afterCr_ = false;   // the last byte was CR: a LF straight after is the same Enter

@@ -17,9 +17,12 @@ namespace {
 // Longer than the door's longest pause (5 s), in which it serves no new viewer.
 constexpr int kListTimeoutMilliseconds = 6000;
 constexpr char kUsage[] =
-    "usage: driftwatch          list the running doors: node, caller, minutes left, where\n"
-    "       driftwatch NODE     watch and drive node NODE (1, or 1-2 for a second door on node 1);\n"
-    "                           Ctrl-] detaches and leaves the door running\n";
+    "usage: driftwatch\n"
+    "       driftwatch NODE\n"
+    "       driftwatch -h | --help | --version\n"
+    "Lists the running doors (node, caller, minutes left, where), or watches and drives\n"
+    "node NODE (1, or 1-2 for a second door on node 1); Ctrl-] detaches and leaves the\n"
+    "door running. See man driftwatch.\n";
 
 std::optional<std::string> Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -81,7 +84,7 @@ int main(int argc, char** argv) {
     std::printf("driftwatch %s\n", DRIFT_VERSION);
     return 0;
   }
-  if (argc == 2 && argument == "--help") {
+  if (argc == 2 && (argument == "-h" || argument == "--help")) {
     std::printf("%s", kUsage);
     return 0;
   }

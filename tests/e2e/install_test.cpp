@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -62,6 +63,14 @@ TEST(InstalledDocs, ManualPagesRenderWithoutWarnings) {
     std::string program = page.stem().string();
     EXPECT_NE(std::string::npos, shown.output.find("NAME\n       " + program + " ")) << shown.output;
     EXPECT_NE(std::string::npos, shown.output.find("SYNOPSIS\n       " + program)) << shown.output;
+    // Every page dated the same way and naming the release the programs report.
+    std::smatch title;
+    std::string text = ReadFile(page);
+    ASSERT_TRUE(std::regex_search(text, title, std::regex("(^|\n)(\\.TH [^\n]*)")));
+    EXPECT_TRUE(
+        std::regex_match(title[2].str(), std::regex("\\.TH [A-Z]+ 1 \"[0-9]{4}-[0-9]{2}-[0-9]{2}\" "
+                                                    "\"driftdoor " DRIFT_VERSION "\" \"User Commands\"")))
+        << title[2];
   }
 }
 
@@ -85,6 +94,27 @@ TEST(InstalledDocs, SysopFilesKeepCrLfAndAscii) {
     }
   }
   EXPECT_EQ(3u, SplitCrLf(ReadFile(kSource / "docs/examples/DRIFT.DAT")).size());
+}
+
+// A newcomer installs what README lists and CI installs the same, then both run the
+// same test command.
+TEST(Readme, ListsThePackagesCiInstallsAndItsTestCommand) {
+  std::string readme = ReadFile(kSource / "README.md");
+  std::string ci = ReadFile(kSource / ".ci/run");
+  auto words = [](const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> list;
+    for (std::string word; in >> word;)
+      if (word != "\\") list.push_back(word);
+    std::sort(list.begin(), list.end());
+    return list;
+  };
+  std::smatch listed, installed;
+  ASSERT_TRUE(std::regex_search(readme, listed, std::regex("\n```\nsudo apt-get install ([^\n]+)\n```\n")));
+  ASSERT_TRUE(std::regex_search(ci, installed, std::regex("\nfor pkg in ([^;]+); do\n")));
+  EXPECT_EQ(words(listed[1]), words(installed[1]));
+  EXPECT_NE(std::string::npos, readme.find("\n```\n./scripts/run-tests\n```\n"));
+  EXPECT_EQ(ci.size() - std::string("\n./scripts/run-tests\n").size(), ci.rfind("\n./scripts/run-tests\n"));
 }
 
 // The units as shipped, but for the door's path: systemd's own checker, its manual page
@@ -219,6 +249,14 @@ TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
                                        "usr/share/doc/driftdoor/examples/systemd/driftdoor@.service"};
   for (const std::string& file : expected) EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
   EXPECT_EQ(ReadFile(kSource / "docs/DRIFT.DOC"), ReadFile(root / "usr/share/doc/driftdoor/DRIFT.DOC"));
+  // The sysop's README, not the developer's, its links leading to installed files.
+  std::string readme = ReadFile(root / "usr/share/doc/driftdoor/README.md");
+  EXPECT_EQ(ReadFile(kSource / "docs/README.sysop.md"), readme);
+  for (const char* developer : {"scripts/", "ctest", "HACKING", "BUILD_TESTING", "cpack"})
+    EXPECT_EQ(std::string::npos, readme.find(developer)) << developer;
+  std::regex link("\\]\\(([^)]+)\\)");
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/driftdoor" / (*it)[1].str())) << (*it)[1];
   for (const fs::path& page : ManualPages()) {
     fs::path packed = root / "usr/share/man/man1" / (page.filename().string() + ".gz");
     EXPECT_EQ(ReadFile(page), RunCommand("gzip -dc " + ShellQuoted(packed.string())).output) << packed;

@@ -203,7 +203,13 @@ TEST_F(WatchEndTest, HelpAndVersionTouchNoFile) {
     const char* output;
   } cases[] = {
       {{DRIFTDOOR_PATH, "--version"}, "driftdoor " DRIFT_VERSION "\n"},
-      {{DRIFTDOOR_PATH, "--help"}, "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"},
+      {{DRIFTDOOR_PATH, "--help"},
+       "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"
+       "       driftdoor LOCAL\n"
+       "       driftdoor -h | --help | --version\n"
+       "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
+       "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
+       "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n"},
       {{DRIFTWATCH_PATH, "--version"}, "driftwatch " DRIFT_VERSION "\n"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +178,64 @@ TEST_F(WatchTmuxTest, ViewerShowsTheLastScreenWhenTheSessionEndsAndNeedsEightyBy
   EXPECT_NE(std::string::npos, tmux.Screen("viewer").find("Carrier lost ... Loading Harbor BBS"))
       << tmux.Screen("viewer");
   ASSERT_TRUE(tmux.WaitForText("viewer", "WATCH-EXIT-0")) << tmux.Screen("viewer");
+}
+
+TEST_F(WatchTmuxTest, StatusRowsBelowTheScreenFollowTheTogglesAndHome) {
+  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
+  TmuxServer tmux("drift-watch-rows");
+  std::unique_ptr<PtyCall> call = Call();
+  Stream& caller = call->Caller();
+  size_t sentBefore = caller.Received().size();
+  std::string watch =
+      "LINTEL_WATCH_DIR=" + ShellQuoted(WatchDir()) + " " + ShellQuoted(DRIFTWATCH_PATH) + " 3";
+  tmux.Run({"new-session", "-d", "-x", "80", "-y", "28", "-s", "rows", watch + "; sleep 60"});
+  auto row = [&](int number) {  // Rows() stops at 25
+    std::istringstream pane(tmux.Run({"capture-pane", "-p", "-t", "rows"}));
+    std::string line;
+    for (int at = 1; std::getline(pane, line); ++at)
+      if (at == number) return line;
+    return std::string();
+  };
+  auto shows = [&](int number, const std::string& text) {
+    return tmux.WaitFor("rows", [&](const std::string&) { return row(number).find(text) == 0; });
+  };
+  // The status line the thought door paints none of: node, speed, caller; level and minutes left.
+  ASSERT_TRUE(shows(26, "3 (19200E) Joe Caller")) << tmux.Screen("rows");
+  EXPECT_NE(std::string::npos, row(27).find("Sec(0)=110")) << row(27);
+  EXPECT_NE(std::string::npos, row(27).find("HOME=Help")) << row(27);
+  EXPECT_EQ(0u, row(28).find(" node 3  Joe Caller  level 110  60 min left  question  display on"));
+  EXPECT_EQ("", row(24) + row(25)) << "the door's own rows stay as it has them";
+
+  // DOOR.SYS has the printer off, the page bell and the caller alarm on.
+  const std::string help = "  F3=Print[%]  F4=Page[%]  F5=Shell  F7=Alarm[%]  F8=Dump  F9=Display  F10=Chat";
+  auto helpWith = [&](const std::string& flags) {
+    std::string text = help;
+    for (char flag : flags) text[text.find('%')] = flag;
+    return text;
+  };
+  struct Step {
+    const char* key;
+    std::string row27;
+  } steps[] = {
+      {"Home", helpWith("NYY")}, {"F3", helpWith("YYY")}, {"F4", helpWith("YNY")}, {"F7", helpWith("YNN")}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.key);
+    tmux.Press("rows", step.key);
+    ASSERT_TRUE(shows(27, step.row27)) << tmux.Screen("rows");
+    EXPECT_EQ(0u, row(26).find("3  \u2191 = Add Time     \u2193 = Subtract Time")) << row(26);
+  }
+  tmux.Press("rows", "Home");
+  ASSERT_TRUE(shows(26, "3 (19200E) Joe Caller")) << tmux.Screen("rows");
+
+  // None of it reached the caller, who answers as before.
+  EXPECT_EQ(sentBefore, caller.Received().size()) << caller.Received().substr(sentBefore);
+  caller.Send("n");
+  EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
+  std::vector<std::string> written = node_.Lines("DOOR.SYS");
+  ASSERT_GE(written.size(), 10u);
+  EXPECT_EQ((std::vector<std::string>{"Y", "N", "N"}),
+            (std::vector<std::string>{written[7 - 1], written[8 - 1], written[9 - 1]}))
+      << "printer, page bell, caller alarm written back as toggled";
 }
 
 }  // namespace

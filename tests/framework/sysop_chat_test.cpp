@@ -13,10 +13,11 @@
 #include "platform/failure.h"
 #include "screen/display.h"
 #include "support/session_fixture.h"
+#include "terminal/pc_keys.h"
 
 namespace {
 
-const std::string kF10{'\0', 0x44};
+const std::string kF10 = ExtendedKey(kScanF10);
 const std::string kEsc = "\x1b";
 constexpr int64_t kSecond = 1000, kMinute = 60 * kSecond;
 
@@ -197,7 +198,7 @@ TEST_F(ChatTest, AChatIsShownLocallyEvenWithTheDisplayOff) {
 // of writing each new line over the last one on row 23.
 TEST_F(ChatTest, AChatWithTheDisplayOffScrollsTheTextAreaLocally) {
   Console.StatusLineOff = -1;
-  const std::string kF9{'\0', 0x43};
+  const std::string kF9 = ExtendedKey(kScanF9);
   const std::string lastTwo = "line24" + std::string(74, ' ') + "\nline25";
   screenWatch.Watch(lastTwo);
   keyboard.Press(1 * kSecond, kF9);

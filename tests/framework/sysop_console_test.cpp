@@ -15,13 +15,14 @@
 #include "platform/failure.h"
 #include "screen/display.h"
 #include "support/session_fixture.h"
+#include "terminal/pc_keys.h"
 
 namespace {
 
 // A key as the keyboard delivers it: one character, or 0 and the scan code.
 std::string Key(int32_t code) {
   if (code < 256) return std::string(1, static_cast<char>(code));
-  return std::string{'\0', static_cast<char>(code >> 8)};
+  return ExtendedKey(static_cast<uint8_t>(code >> 8));
 }
 
 // A remote caller on a PCBoard node with 60 minutes, in the door since 10:31.
@@ -85,22 +86,22 @@ TEST_F(ConsoleTest, KeyTable) {
   // The time left at start drops to 40 just before each key: a refreshed status line
   // shows it, one that was not refreshed still shows 60.
   const Case cases[] = {
-      {"up", 0x4800, kPcb, -5, 110, 0, -1, 0, 0, " ", 25, 71, " 45"},
-      {"down", 0x5000, kPcb, 5, 110, 0, -1, 0, 0, " ", 25, 71, " 35"},
-      {"right", 0x4D00, kPcb, 0, 111, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=111  Times"},
-      {"left", 0x4B00, kPcb, 0, 109, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=109  Times"},
+      {"up", KeyCode(kScanUp), kPcb, -5, 110, 0, -1, 0, 0, " ", 25, 71, " 45"},
+      {"down", KeyCode(kScanDown), kPcb, 5, 110, 0, -1, 0, 0, " ", 25, 71, " 35"},
+      {"right", KeyCode(kScanRight), kPcb, 0, 111, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=111  Times"},
+      {"left", KeyCode(kScanLeft), kPcb, 0, 109, 0, -1, 0, 0, " ", 25, 15, "Sec(0)=109  Times"},
       {"esc outside a chat", 27, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"home", 0x4700, kPcb, 0, 110, 0, -1, 0, 1, " ", 25, 1, "  F3=Print[N]  F4=Page[Y]"},
-      {"f3", 0x3D00, kPcb, 0, 110, -1, -1, 0, 1, " ", 25, 11, "[Y]"},
-      {"f4", 0x3E00, kPcb, 0, 110, 0, 0, 0, 1, " ", 25, 23, "[N]"},
-      {"f7", 0x4100, kPcb, 0, 110, 0, -1, -1, 1, " ", 25, 46, "[Y]"},
-      {"alt-x", 0x2D00, kPcb, 0, 110, 0, -1, 0, 0, "X", 24, 74, "X10:31"},
-      {"alt-n", 0x3100, kUsers, 0, 110, 0, -1, 0, 0, "N", 24, 74, "N10:31"},
-      {"alt-x on door.sys", 0x2D00, kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
-      {"alt-n on door.sys", 0x3100, kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
-      {"f1", 0x3B00, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"f2", 0x3C00, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
-      {"f6", 0x4000, kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"home", KeyCode(kScanHome), kPcb, 0, 110, 0, -1, 0, 1, " ", 25, 1, "  F3=Print[N]  F4=Page[Y]"},
+      {"f3", KeyCode(kScanF3), kPcb, 0, 110, -1, -1, 0, 1, " ", 25, 11, "[Y]"},
+      {"f4", KeyCode(kScanF4), kPcb, 0, 110, 0, 0, 0, 1, " ", 25, 23, "[N]"},
+      {"f7", KeyCode(kScanF7), kPcb, 0, 110, 0, -1, -1, 1, " ", 25, 46, "[Y]"},
+      {"alt-x", KeyCode(AltScanCode('x')), kPcb, 0, 110, 0, -1, 0, 0, "X", 24, 74, "X10:31"},
+      {"alt-n", KeyCode(AltScanCode('n')), kUsers, 0, 110, 0, -1, 0, 0, "N", 24, 74, "N10:31"},
+      {"alt-x on door.sys", KeyCode(AltScanCode('x')), kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"alt-n on door.sys", KeyCode(AltScanCode('n')), kDoor, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 40"},
+      {"f1", KeyCode(kScanF1), kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f2", KeyCode(kScanF2), kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
+      {"f6", KeyCode(kScanF6), kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
       {"letter", 'a', kPcb, 0, 110, 0, -1, 0, 0, " ", 25, 71, " 60"},
   };
   for (const Case& c : cases) {
@@ -130,31 +131,31 @@ TEST_F(ConsoleTest, KeyTable) {
 }
 
 TEST_F(ConsoleTest, FlagKeysToggleBackAndNeedTheDisplayOnToRefresh) {
-  HandleSysopKey(0x2D00);
-  HandleSysopKey(0x3100);  // N replaces X
+  HandleSysopKey(KeyCode(AltScanCode('x')));
+  HandleSysopKey(KeyCode(AltScanCode('n')));  // N replaces X
   EXPECT_EQ("N", Caller.SysopNextFlag);
-  HandleSysopKey(0x3100);
+  HandleSysopKey(KeyCode(AltScanCode('n')));
   EXPECT_EQ(" ", Caller.SysopNextFlag);
 
-  HandleSysopKey(0x3D00);
-  HandleSysopKey(0x3D00);
+  HandleSysopKey(KeyCode(kScanF3));
+  HandleSysopKey(KeyCode(kScanF3));
   EXPECT_EQ(0, Caller.PrinterOn);
   EXPECT_EQ(1, Console.HelpLineShown);  // each toggle shows the help with the new state
   EXPECT_EQ("[N]", Text(25, 11, 3));
 
   Caller.PrinterOn = 1;  // anything but -1 toggles to -1
-  HandleSysopKey(0x3D00);
+  HandleSysopKey(KeyCode(kScanF3));
   EXPECT_EQ(-1, Caller.PrinterOn);
 
   Caller.LocalDisplayOn = 0;
   Caller.TimeLeftAtStart = 20;
-  HandleSysopKey(0x2D00);
+  HandleSysopKey(KeyCode(AltScanCode('x')));
   EXPECT_EQ(60, Caller.TimeLeftMinutes);  // no RefreshStatus with the display off
 }
 
 TEST_F(ConsoleTest, UpTwiceGivesTenMinutesAtOnce) {
-  keyboard.Press(1000, Key(0x4800));
-  keyboard.Press(2000, Key(0x4800));
+  keyboard.Press(1000, Key(KeyCode(kScanUp)));
+  keyboard.Press(2000, Key(KeyCode(kScanUp)));
   line.Arrive(3000, "y\r");
   EXPECT_EQ(42, Ask());
   EXPECT_EQ("y", Input.InputResult);
@@ -167,7 +168,8 @@ TEST_F(ConsoleTest, TheCallersEscapeSequencesAreNeverSysopKeys) {
   // Arrows, Home, F3, F5, F8, F9, F10 and Alt-X as terminals send them, and the PC's own
   // extended form (0 and the scan code).
   std::string keys = "\x1b[A\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[1~\x1bOR\x1b[15~\x1b[19~\x1b[20~\x1b[21~\x1bx";
-  keys += std::string{'\0', 0x48, '\0', 0x42, '\0', 0x43, '\0', 0x44, '\0', 0x3F, '\x1b'};
+  for (uint8_t scanCode : {kScanUp, kScanF8, kScanF9, kScanF10, kScanF5}) keys += ExtendedKey(scanCode);
+  keys += '\x1b';
   line.Arrive(1000, keys + "\r");
   ScreenCells statusBefore = screen.Cells();
   EXPECT_EQ(42, Ask());
@@ -186,7 +188,7 @@ TEST_F(ConsoleTest, TheCallersEscapeSequencesAreNeverSysopKeys) {
 
 TEST_F(ConsoleTest, DumpEndsTheSessionWithTheGoodbye) {
   Caller.DropFileKind = DropFileKind::kChainTxt;  // nothing to write back
-  keyboard.Press(1000, Key(0x4200));
+  keyboard.Press(1000, Key(KeyCode(kScanF8)));
   EXPECT_EQ(0, Ask());
   EXPECT_NE(std::string::npos, line.Sent().find("Thank you for using"));
   EXPECT_FALSE(line.IsOpen());
@@ -203,7 +205,7 @@ TEST_F(ConsoleTest, ShellHandsOverAndTheQuestionGoesOn) {
   };
   screenWatch.Watch("I'm back. Thanks for waiting!");
   line.Arrive(1000, "ab");
-  keyboard.Press(2000, Key(0x3F00));
+  keyboard.Press(2000, Key(KeyCode(kScanF5)));
   line.Arrive(2000 + 6 * 60 * 1000 + 1000, "\r");  // the pause after the shell
   line.Arrive(2000 + 6 * 60 * 1000 + 2000, "cd\r");
 
@@ -233,7 +235,7 @@ TEST_F(ConsoleTest, ShellHandsOverAndTheQuestionGoesOn) {
 
 TEST_F(ConsoleTest, AShellThatCannotStartIsAFatalErrorInTheInputStretch) {
   system.onShell = [] { throw RuntimeFailure(57, "RunCommandInterpreter", "/bin/sh", "cannot start"); };
-  keyboard.Press(1000, Key(0x3F00));
+  keyboard.Press(1000, Key(KeyCode(kScanF5)));
   EXPECT_EQ(0, Ask());
   EXPECT_NE(std::string::npos, ErrorLog().find("Lintel: ERROR #  57  in Line 9906  ON 12-21-1993"));
 }

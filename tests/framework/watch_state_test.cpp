@@ -105,6 +105,79 @@ TEST_F(WatchSessionTest, ViewersAreToldWhereTheDoorIs) {
   EXPECT_EQ(CrLfLines({"Joe Caller", "first", "second"}), files.Get("DRIFT.DAT"));
 }
 
+// One of the status rows a viewer was sent (24 or 25), as its characters.
+std::string StatusRow(const WatchState& state, int row) {
+  std::string text;
+  for (int column = 0; column < kScreenColumns && !state.statusRows.empty(); ++column)
+    text += state.statusRows[2 * ((row - 24) * kScreenColumns + column)];
+  return text;
+}
+
+TEST_F(WatchSessionTest, ViewersSeeTheStatusRowsAfterEachToggleAtOnceAndTheDoorsScreensStayTheSame) {
+  const std::string kHome("\0G", 2), kF3("\0=", 2), kF4("\0>", 2), kF7("\0A", 2);
+  const std::string kHelp =
+      "  F3=Print[%]  F4=Page[%]  F5=Shell  F7=Alarm[%]  F8=Dump  F9=Display  F10=Chat ";
+  auto help = [&](const char* flags) {
+    std::string row = kHelp;
+    for (const char* flag = flags; *flag != '\0'; ++flag) row[row.find('%')] = *flag;
+    return row;
+  };
+  // DOOR.SYS has the printer off, the page bell and the caller alarm on.
+  struct Step {
+    int64_t at;
+    std::string key, row25;
+  } steps[] = {
+      {3000, kHome, help("NYY")}, {4000, kF3, help("YYY")}, {5000, kF4, help("YNY")},
+      {6000, kF7, help("YNN")},   {7000, kHome, ""},
+  };
+  // The same session twice: the second time a viewer presses the keys at the question.
+  std::string sent[2];
+  ScreenCells shown[2];
+  int frames[2];
+  for (int withViewer = 0; withViewer < 2; ++withViewer) {
+    SCOPED_TRACE(withViewer);
+    files.Put("C:\\BBS\\DOOR.SYS", Joined(DoorSysLines()));
+    line.ClearSent();
+    watch.states.clear();
+    watch.stateTimesMs.clear();
+    SetTime(10, 31, 0);
+    int64_t start = Now();
+    line.Arrive(start + 100, "\x1b[1;1R");
+    if (withViewer == 1)
+      for (const Step& step : steps) watch.Press(start + step.at, step.key);
+    line.Arrive(start + 9000, "n");
+    int framesBefore = watch.frames;
+    EXPECT_EQ(0, RunDoor("DRIFT10.CFG /FD"));
+    sent[withViewer] = line.Sent();
+    shown[withViewer] = screen.Cells();
+    frames[withViewer] = watch.frames - framesBefore;
+    if (withViewer == 0) continue;
+
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.at);
+      // Told when the key is handled, not at the door's next wake-up.
+      size_t at = 0;
+      while (at < watch.states.size() && watch.stateTimesMs[at] < start + step.at) ++at;
+      ASSERT_LT(at, watch.states.size());
+      EXPECT_EQ(start + step.at, watch.stateTimesMs[at]);
+      const WatchState& state = watch.states[at];
+      if (!step.row25.empty()) {
+        EXPECT_EQ(step.row25, StatusRow(state, 25));
+        EXPECT_EQ("3  \x18 = Add Time     \x19 = Subtract Time", StatusRow(state, 24).substr(0, 37));
+        EXPECT_EQ(0x4E, static_cast<uint8_t>(state.statusRows[1])) << "the node in yellow on red";
+      } else {
+        EXPECT_EQ("3 (19200E) Joe Caller", StatusRow(state, 24).substr(0, 21));
+        EXPECT_NE(std::string::npos, StatusRow(state, 25).find("Sec(0)=110")) << StatusRow(state, 25);
+        EXPECT_NE(std::string::npos, StatusRow(state, 25).find("HOME=Help"));
+      }
+    }
+  }
+  // Nothing of it reaches the caller or the door's own screen.
+  EXPECT_EQ(sent[0], sent[1]);
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_EQ(frames[0], frames[1]);
+}
+
 TEST_F(WatchSessionTest, ShellKeyFromAViewerOfADoorWithoutATerminalIsRefusedAndTheSessionGoesOn) {
   system.shellTerminal = false;
   watch.Press(3000, std::string("\0?", 2));  // F5

@@ -37,10 +37,13 @@ TEST(CommandLine, ParsesTheFileAndSwitchesOnce) {
 
 TEST(CommandLine, UsageAndVersionOnlyAsTheOneArgument) {
   const char* help[] = {"driftdoor", "--help"};
+  const char* shortHelp[] = {"driftdoor", "-?"};
   const char* version[] = {"driftdoor", "--version"};
   const char* more[] = {"driftdoor", "--help", "DRIFT1.CFG"};
   const char* none[] = {"driftdoor"};
   EXPECT_EQ(Request::kHelp, ParseCommandLine(2, help).request);
+  EXPECT_EQ(Request::kHelp, ParseCommandLine(2, shortHelp).request);
+  EXPECT_EQ(Request::kHelp, ParseCommandLine("-h").request);
   EXPECT_EQ(Request::kVersion, ParseCommandLine(2, version).request);
   CommandLine session = ParseCommandLine(3, more);
   EXPECT_EQ(Request::kRun, session.request);

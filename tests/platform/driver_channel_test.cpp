@@ -351,9 +351,10 @@ TEST_F(DriverChannelTest, TimeWithoutSendingIsNoStallOfTheCaller) {
   setsockopt(t.peerRead, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   DriverChannel line(t.lineIn, t.lineOut, false);
   OpenFossil(line);
-  line.SetStallMilliseconds(300);
+  line.SetStallMilliseconds(200);
+  line.SetNotSendingMilliseconds(400);
   line.Send(std::string(16 * 1024, 'x'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // longer than both, sending nothing
   EXPECT_FALSE(line.CarrierLost());
   int64_t deadline = NowMs() + kDeadlineMs;
   while (!line.CarrierLost() && NowMs() < deadline) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -178,6 +179,26 @@ TEST_F(PosixFilesTest, TextLinesEndWithCrLfLfOrCrAloneInBothReaders) {
       EXPECT_EQ(kErrorInputPastEnd, ErrorOf([&] { input->ReadLine(); }));
     }
   }
+}
+
+// Reads are sized to the file's length; a file that grows meanwhile, or one whose
+// length the system does not tell (/proc), is still read to its end.
+TEST_F(PosixFilesTest, ReadsPastTheLengthTheFileHadAtOpen) {
+  std::string status = Read("/proc/self/status");
+  ASSERT_GT(status.size(), 100u);
+  EXPECT_EQ(status.substr(0, 5), files.ReadAll("/proc/self/status").substr(0, 5));
+  std::unique_ptr<TextInput> procInput = files.OpenInput("/proc/self/status");
+  size_t lines = 0;
+  while (!procInput->AtEnd()) lines += procInput->ReadLine().empty() ? 0 : 1;
+  EXPECT_EQ(static_cast<size_t>(std::count(status.begin(), status.end(), '\n')), lines);
+
+  Write(root / "GROWS.TXT", "first\r\n");
+  std::unique_ptr<TextInput> input = files.OpenInput("grows.txt");
+  std::ofstream(root / "GROWS.TXT", std::ios::app) << std::string(5000, 'g') << "\r\nlast\r\n";
+  EXPECT_EQ("first", input->ReadLine());
+  EXPECT_EQ(std::string(5000, 'g'), input->ReadLine());
+  EXPECT_EQ("last", input->ReadLine());
+  EXPECT_TRUE(input->AtEnd());
 }
 
 TEST_F(PosixFilesTest, DescriptorsAreCloseOnExec) {

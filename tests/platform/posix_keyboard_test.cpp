@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/fake_platform.h"
+#include "terminal/pc_keys.h"
 
 #define ESC "\x1b"
 
@@ -51,7 +52,7 @@ TEST(PosixKeyboard, ReadsKeysWithoutWaiting) {
              "[A"
              "x\r\n");
   EXPECT_TRUE(keyboard.KeyWaiting());
-  EXPECT_EQ(std::string("\0\x48", 2), keyboard.TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanUp), keyboard.TakeKey());
   EXPECT_EQ("x", keyboard.TakeKey());
   EXPECT_EQ("\r", keyboard.TakeKey());
   EXPECT_EQ("", keyboard.TakeKey());
@@ -71,7 +72,7 @@ TEST(PosixKeyboard, EscAloneAfterTheEscapeTimeOnTheClock) {
   EXPECT_FALSE(keyboard.KeyWaiting());
   clock.Advance(5);
   pipe.Write("D");
-  EXPECT_EQ(std::string("\0\x4B", 2), keyboard.TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanLeft), keyboard.TakeKey());
   pipe.Write(ESC);
   EXPECT_FALSE(keyboard.KeyWaiting());
   clock.Advance(kEscapeMilliseconds);

@@ -20,6 +20,7 @@
 #include "platform/fake_platform.h"
 #include "platform/watch_directory.h"
 #include "terminal/key_parser.h"
+#include "terminal/pc_keys.h"
 
 namespace fs = std::filesystem;
 
@@ -224,8 +225,8 @@ TEST_F(WatchSocketTest, ViewerGetsStateAndWholeScreenThenEachChangeAndItsKeysCom
   viewer.Send(kWatchKeys, "\x1b");  // Esc alone, decided after the escape time
   for (int i = 0; i < 100 && watch->PendingMilliseconds() < 0; ++i) watch->Serve();
   clock_.Advance(kEscapeMilliseconds);
-  EXPECT_EQ(std::string("\0H", 2), watch->TakeKey());
-  EXPECT_EQ(std::string("\0P", 2), watch->TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanUp), watch->TakeKey());
+  EXPECT_EQ(ExtendedKey(kScanDown), watch->TakeKey());
   EXPECT_EQ("x", watch->TakeKey());
   EXPECT_EQ("\b", watch->TakeKey());
   EXPECT_EQ("\x1b", watch->TakeKey());

@@ -28,10 +28,14 @@ const CursorCase kCursorCases[] = {
     {"zeros are ones", ESC "[0;0f", 1, 1},
     {"clamped to the screen", ESC "[99;200H", 25, 80},
     {"huge numbers capped", ESC "[99999999999999999999;3H", 25, 3},
+    {"up, no number: one", ESC "[5;10H" ESC "[A", 4, 10},
+    {"up, zero: one", ESC "[5;10H" ESC "[0A", 4, 10},
     {"up two", ESC "[5;10H" ESC "[2A", 3, 10},
     {"up stops at row 1", ESC "[5;10H" ESC "[9A", 1, 10},
     {"down", ESC "[5;10H" ESC "[B", 6, 10},
+    {"forward, no number: one", ESC "[5;10H" ESC "[C", 5, 11},
     {"forward stops at 80", ESC "[5;10H" ESC "[99C", 5, 80},
+    {"back, no number: one", ESC "[5;10H" ESC "[D", 5, 9},
     {"back", ESC "[5;10H" ESC "[3D", 5, 7},
     {"save and restore", ESC "[5;5H" ESC "[s" ESC "[9;9H" ESC "[u", 5, 5},
     {"carriage return", ESC "[5;10H\r", 5, 1},
@@ -161,22 +165,20 @@ std::string FirstColumn(const LocalScreen& screen) {
 TEST(AnsiInterpreter, ScrollsOnlyTheWindowAtItsBottomRow) {
   struct Case {
     const char* name;
-    const char* bytes;
+    std::string bytes;
     const char* firstColumn;
     int row;
   };
+  // clang-format off
   const Case cases[] = {
-      {"line feed inside", ESC "[10;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 11},
-      {"line feed at the bottom", ESC "[23;1H\n", "BCDEFGHIJKLMNOPQRSTUVW XY", 23},
-      {"wrap at the bottom", ESC "[23;80Hab", "BCDEFGHIJKLMNOPQRSTUVWbXY", 23},
-      {"full row, then CR LF, no scroll",
-       ESC "[22;1H"
-           "0123456789012345678901234567890123456789"
-           "0123456789012345678901234567890123456789\r\n",
-       "ABCDEFGHIJKLMNOPQRSTU0WXY", 23},
-      {"below the window", ESC "[24;1H\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
-      {"last row stays", ESC "[25;1H\n\n", "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
+      {"line feed inside",                ESC "[10;1H\n",                               "ABCDEFGHIJKLMNOPQRSTUVWXY", 11},
+      {"line feed at the bottom",         ESC "[23;1H\n",                               "BCDEFGHIJKLMNOPQRSTUVW XY", 23},
+      {"wrap at the bottom",              ESC "[23;80Hab",                              "BCDEFGHIJKLMNOPQRSTUVWbXY", 23},
+      {"full row, then CR LF, no scroll", ESC "[22;1H" + std::string(80, '0') + "\r\n", "ABCDEFGHIJKLMNOPQRSTU0WXY", 23},
+      {"below the window",                ESC "[24;1H\n",                               "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
+      {"last row stays",                  ESC "[25;1H\n\n",                             "ABCDEFGHIJKLMNOPQRSTUVWXY", 25},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LocalScreen screen = LetteredScreen();

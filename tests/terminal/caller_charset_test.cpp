@@ -30,36 +30,21 @@ TEST(CallerCharset, Utf8InAsOneCodePage437Byte) {
     std::vector<std::string> reads;
     std::string decoded;
   };
+  // clang-format off
   const Case cases[] = {
-      {"ASCII and escapes", {"ab\x1b[A\r"}, "ab\x1b[A\r"},
-      {"two bytes", {"caf\xc3\xa9!"}, "caf\x82!"},
-      {"three bytes", {"\xe2\x95\x94\xe2\x95\x90"}, "\xC9\xCD"},
-      {"split between reads", {"\xe2", "\x95", "\x94x"}, "\xC9x"},
-      {"no code page 437 form",
-       {"a\xe2\x82\xac"
-        "b\xf0\x9f\x98\x80"
-        "c"},
-       "abc"},
-      {"a glyph of a control byte", {"\xe2\x98\xba!"}, "!"},  // ☺ is never typed as 0x01
-      {"stray continuation",
-       {"a\x80\xbf"
-        "b"},
-       "ab"},
-      {"cut short by ASCII",
-       {"\xc3"
-        "a\xe2\x95"
-        "b"},
-       "ab"},
-      {"cut short by a lead", {"\xe2\xc3\xa9"}, "\x82"},
-      {"overlong and surrogate",
-       {"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80"
-        "z"},
-       "z"},
-      {"beyond U+10FFFF and invalid leads",
-       {"\xf4\x90\x80\x80\xf5\xff"
-        "z"},
-       "z"},
+      {"ASCII and escapes",                 {"ab\x1b[A\r"},                           "ab\x1b[A\r"},
+      {"two bytes",                         {"caf\xc3\xa9!"},                         "caf\x82!"},
+      {"three bytes",                       {"\xe2\x95\x94\xe2\x95\x90"},             "\xC9\xCD"},
+      {"split between reads",               {"\xe2", "\x95", "\x94x"},                 "\xC9x"},
+      {"no code page 437 form",             {"a\xe2\x82\xac" "b\xf0\x9f\x98\x80" "c"}, "abc"},
+      {"a glyph of a control byte",         {"\xe2\x98\xba!"},                       "!"},  // never typed as 0x01
+      {"stray continuation",                {"a\x80\xbf" "b"},                        "ab"},
+      {"cut short by ASCII",                {"\xc3" "a\xe2\x95" "b"},                 "ab"},
+      {"cut short by a lead",               {"\xe2\xc3\xa9"},                         "\x82"},
+      {"overlong and surrogate",            {"\xc0\xaf\xe0\x80\xaf\xed\xa0\x80" "z"}, "z"},
+      {"beyond U+10FFFF and invalid leads", {"\xf4\x90\x80\x80\xf5\xff" "z"},         "z"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Utf8Decoder decoder;

@@ -12,6 +12,7 @@ using namespace std::string_literals;
 
 namespace {
 
+// Scan codes written out, not taken from pc_keys.h: this table checks the header too.
 std::string Ext(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
 const std::string kUp = Ext(0x48), kDown = Ext(0x50), kLeft = Ext(0x4B), kRight = Ext(0x4D);
@@ -40,92 +41,89 @@ struct KeyCase {
   std::vector<std::string> keys;
 };
 
+// clang-format off
 const KeyCase kKeys[] = {
-    {"up", ESC "[A", {kUp}},
-    {"down", ESC "[B", {kDown}},
-    {"right", ESC "[C", {kRight}},
-    {"left", ESC "[D", {kLeft}},
-    {"up, application mode", ESC "OA", {kUp}},
-    {"down, application mode", ESC "OB", {kDown}},
-    {"right, application mode", ESC "OC", {kRight}},
-    {"left, application mode", ESC "OD", {kLeft}},
-    {"home, xterm", ESC "[H", {kHome}},
-    {"home, application mode", ESC "OH", {kHome}},
-    {"home, vt220 and linux", ESC "[1~", {kHome}},
-    {"home, rxvt", ESC "[7~", {kHome}},
-    {"end, xterm", ESC "[F", {kEnd}},
-    {"end, vt220", ESC "[4~", {kEnd}},
-    {"delete", ESC "[3~", {Ext(0x53)}},
-    {"page down", ESC "[6~", {Ext(0x51)}},
-    {"f1, xterm", ESC "OP", {F(1)}},
-    {"f2, xterm", ESC "OQ", {F(2)}},
-    {"f3, xterm", ESC "OR", {F(3)}},
-    {"f4, xterm", ESC "OS", {F(4)}},
-    {"f1, vt220", ESC "[11~", {F(1)}},
-    {"f3, rxvt", ESC "[13~", {F(3)}},
-    {"f4, rxvt", ESC "[14~", {F(4)}},
-    {"f1, linux", ESC "[[A", {F(1)}},
-    {"f3, linux", ESC "[[C", {F(3)}},
-    {"f5, linux", ESC "[[E", {F(5)}},
-    {"f5", ESC "[15~", {F(5)}},
-    {"f6", ESC "[17~", {F(6)}},
-    {"f7", ESC "[18~", {F(7)}},
-    {"f8", ESC "[19~", {F(8)}},
-    {"f9", ESC "[20~", {F(9)}},
-    {"f10", ESC "[21~", {F(10)}},
-    {"f12", ESC "[24~", {F(12)}},
-    {"alt-x, meta sends escape", ESC "x", {kAltX}},
-    {"alt-n, meta sends escape", ESC "n", {kAltN}},
-    {"alt-shift-x", ESC "X", {kAltX}},
-    {"alt-a", ESC "a", {Ext(0x1E)}},
-    {"alt-q", ESC "q", {Ext(0x10)}},
-    {"alt-m", ESC "m", {Ext(0x32)}},
-    {"alt-x, eighth bit", "\xF8", {kAltX}},
-    {"alt-n, eighth bit, alone", "\xEE", {kAltN}},
-    {"alt-n, eighth bit, then a letter", "\xEEq", {kAltN, "q"}},
-    {"esc alone", ESC, {kEsc}},
-    {"esc esc", ESC ESC, {kEsc, kEsc}},
-    {"esc then a digit", ESC "1", {kEsc, "1"}},
-    {"esc then enter", ESC "\r", {kEsc, kEnter}},
-    {"alt-o: ESC O and nothing after", ESC "O", {Ext(0x18)}},
-    {"ESC [ and nothing after", ESC "[", {kEsc, "["}},
-    {"ESC [ broken off by a control", ESC "[\x03", {kEsc, "[", "\x03"}},
-    {"shift-up, unknown: dropped whole", ESC "[1;2Ab", {"b"}},
-    {"unknown function key dropped", ESC "[99~" ESC "Oz" ESC "[200~x", {"x"}},
-    {"cursor report dropped", ESC "[12;40R", {}},
-    {"sequence cut short by a control",
-     ESC "[1"
-         "\r",
-     {kEnter}},
-    {"sequence cut short at the end", ESC "[15", {}},
-    {"over-long sequence dropped", ESC "[" + std::string(100, '1') + "~k", {"k"}},
-    {"keys back to back",
-     ESC "[A" ESC "[B" ESC "OP"
-         "z",
-     {kUp, kDown, F(1), "z"}},
-    {"backspace 8", "\b", {kBackspace}},
-    {"backspace 127", "\x7F", {kBackspace}},
-    {"enter cr", "\r", {kEnter}},
-    {"enter lf", "\n", {kEnter}},
-    {"enter cr lf, once", "\r\n", {kEnter}},
-    {"two enters", "\n\n\r\r", {kEnter, kEnter, kEnter, kEnter}},
-    {"cr, key, lf", "\r" ESC "[A\n", {kEnter, kUp, kEnter}},
-    {"ctrl-c is a key", "\x03", {"\x03"}},
-    {"ctrl-@", "\0"s, {Ext(0x03)}},
-    {"printable", "aZ ~", {"a", "Z", " ", "~"}},
-    {"utf-8 with a pc glyph", "\xC3\xA9\xE2\x95\x94", {"\x82", "\xC9"}},
-    {"utf-8 without one: dropped",
-     "\xE2\x82\xAC\xC3\xB8\xF0\x9F\x98\x80"
-     "a",
-     {"a"}},
-    {"byte 128-255, not utf-8", "\x82\xFF", {"\x82", "\xFF"}},
-    {"utf-8 lead broken off",
-     "\xC3"
-     "a",
-     {"\xC3", "a"}},
-    {"utf-8 lead alone", "\xC9", {"\xC9"}},
-    {"overlong utf-8 as bytes", "\xE0\x80", {"\xE0", "\x80"}},
+    // Cursor keys.
+    {"up",                               ESC "[A",              {kUp}},
+    {"down",                             ESC "[B",              {kDown}},
+    {"right",                            ESC "[C",              {kRight}},
+    {"left",                             ESC "[D",              {kLeft}},
+    {"up, application mode",             ESC "OA",              {kUp}},
+    {"down, application mode",           ESC "OB",              {kDown}},
+    {"right, application mode",          ESC "OC",              {kRight}},
+    {"left, application mode",           ESC "OD",              {kLeft}},
+    // Editing keys.
+    {"home, xterm",                      ESC "[H",              {kHome}},
+    {"home, application mode",           ESC "OH",              {kHome}},
+    {"home, vt220 and linux",            ESC "[1~",             {kHome}},
+    {"home, rxvt",                       ESC "[7~",             {kHome}},
+    {"end, xterm",                       ESC "[F",              {kEnd}},
+    {"end, vt220",                       ESC "[4~",             {kEnd}},
+    {"delete",                           ESC "[3~",             {Ext(0x53)}},
+    {"page down",                        ESC "[6~",             {Ext(0x51)}},
+    // Function keys.
+    {"f1, xterm",                        ESC "OP",              {F(1)}},
+    {"f2, xterm",                        ESC "OQ",              {F(2)}},
+    {"f3, xterm",                        ESC "OR",              {F(3)}},
+    {"f4, xterm",                        ESC "OS",              {F(4)}},
+    {"f1, vt220",                        ESC "[11~",            {F(1)}},
+    {"f3, rxvt",                         ESC "[13~",            {F(3)}},
+    {"f4, rxvt",                         ESC "[14~",            {F(4)}},
+    {"f1, linux",                        ESC "[[A",             {F(1)}},
+    {"f3, linux",                        ESC "[[C",             {F(3)}},
+    {"f5, linux",                        ESC "[[E",             {F(5)}},
+    {"f5",                               ESC "[15~",            {F(5)}},
+    {"f6",                               ESC "[17~",            {F(6)}},
+    {"f7",                               ESC "[18~",            {F(7)}},
+    {"f8",                               ESC "[19~",            {F(8)}},
+    {"f9",                               ESC "[20~",            {F(9)}},
+    {"f10",                              ESC "[21~",            {F(10)}},
+    {"f12",                              ESC "[24~",            {F(12)}},
+    // Alt.
+    {"alt-x, meta sends escape",         ESC "x",               {kAltX}},
+    {"alt-n, meta sends escape",         ESC "n",               {kAltN}},
+    {"alt-shift-x",                      ESC "X",               {kAltX}},
+    {"alt-a",                            ESC "a",               {Ext(0x1E)}},
+    {"alt-q",                            ESC "q",               {Ext(0x10)}},
+    {"alt-m",                            ESC "m",               {Ext(0x32)}},
+    {"alt-x, eighth bit",                "\xF8",                {kAltX}},
+    {"alt-n, eighth bit, alone",         "\xEE",                {kAltN}},
+    {"alt-n, eighth bit, then a letter", "\xEE" "q",            {kAltN, "q"}},
+    // Esc, and sequences broken off, unknown or too long.
+    {"esc alone",                        ESC,                   {kEsc}},
+    {"esc esc",                          ESC ESC,               {kEsc, kEsc}},
+    {"esc then a digit",                 ESC "1",               {kEsc, "1"}},
+    {"esc then enter",                   ESC "\r",              {kEsc, kEnter}},
+    {"alt-o: ESC O and nothing after",   ESC "O",               {Ext(0x18)}},
+    {"ESC [ and nothing after",          ESC "[",               {kEsc, "["}},
+    {"ESC [ broken off by a control",    ESC "[\x03",           {kEsc, "[", "\x03"}},
+    {"shift-up, unknown: dropped whole", ESC "[1;2Ab",          {"b"}},
+    {"unknown function key dropped",     ESC "[99~" ESC "Oz" ESC "[200~x", {"x"}},
+    {"cursor report dropped",            ESC "[12;40R",         {}},
+    {"sequence cut short by a control",  ESC "[1" "\r",         {kEnter}},
+    {"sequence cut short at the end",    ESC "[15",             {}},
+    {"over-long sequence dropped",       ESC "[" + std::string(100, '1') + "~k", {"k"}},
+    {"keys back to back",                ESC "[A" ESC "[B" ESC "OP" "z", {kUp, kDown, F(1), "z"}},
+    // Enter, Backspace and the other controls.
+    {"backspace 8",                      "\b",                  {kBackspace}},
+    {"backspace 127",                    "\x7F",                {kBackspace}},
+    {"enter cr",                         "\r",                  {kEnter}},
+    {"enter lf",                         "\n",                  {kEnter}},
+    {"enter cr lf, once",                "\r\n",                {kEnter}},
+    {"two enters",                       "\n\n\r\r",            {kEnter, kEnter, kEnter, kEnter}},
+    {"cr, key, lf",                      "\r" ESC "[A\n",       {kEnter, kUp, kEnter}},
+    {"ctrl-c is a key",                  "\x03",                {"\x03"}},
+    {"ctrl-@",                           "\0"s,                 {Ext(0x03)}},
+    {"printable",                        "aZ ~",                {"a", "Z", " ", "~"}},
+    // UTF-8 and the bytes 128-255.
+    {"utf-8 with a pc glyph",            "\xC3\xA9\xE2\x95\x94", {"\x82", "\xC9"}},
+    {"utf-8 without one: dropped",       "\xE2\x82\xAC\xC3\xB8\xF0\x9F\x98\x80" "a", {"a"}},
+    {"byte 128-255, not utf-8",          "\x82\xFF",            {"\x82", "\xFF"}},
+    {"utf-8 lead broken off",            "\xC3" "a",            {"\xC3", "a"}},
+    {"utf-8 lead alone",                 "\xC9",                {"\xC9"}},
+    {"overlong utf-8 as bytes",          "\xE0\x80",            {"\xE0", "\x80"}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -140,6 +138,17 @@ TEST(KeyParser, TerminalEraseByteIsBackspace) {
   EXPECT_EQ(std::vector<std::string>{kBackspace}, Parse("\x15", 0x15));
   EXPECT_EQ(std::vector<std::string>{"\x15"}, Parse("\x15"));
   EXPECT_EQ(std::vector<std::string>{kBackspace}, Parse("\b", 0));  // erase disabled
+}
+
+// The table lets the escape time run out after every case; a whole sequence must not
+// wait for it, on a parser as the keyboard makes it.
+TEST(KeyParser, WholeSequenceIsAKeyAtOnce) {
+  KeyParser parser;
+  parser.Feed(ESC "[A", 1000);
+  EXPECT_EQ(-1, parser.PendingMilliseconds(1000));
+  EXPECT_EQ(std::vector<std::string>{kUp}, Drain(parser));
+  parser.Feed(ESC "[21~\x7F", 1000);
+  EXPECT_EQ((std::vector<std::string>{F(10), kBackspace}), Drain(parser));
 }
 
 TEST(KeyParser, LoneEscWaitsForTheEscapeTime) {

@@ -20,31 +20,21 @@ struct FilterCase {
   std::string data;
 };
 
+// clang-format off
 const FilterCase kFilterCases[] = {
-    {"plain bytes", "abc\x01\x7f\xfe"s, "abc\x01\x7f\xfe"s},
-    {"IAC IAC is 255", "a" IAC IAC "b"s,
-     "a\xff"
-     "b"s},
-    {"negotiation",
-     IAC DO "\x01"
-            "a" IAC WILL "\x03"s,
-     "a"},
-    {"window size report", "x" IAC SB NAWS "\x00\x50\x00\x18" IAC SE "y"s, "xy"},
-    {"255 inside a subnegotiation", IAC SB NAWS "\x00\xff\xff\x00\x18" IAC SE "z"s, "z"},
-    {"two-byte commands",
-     IAC "\xf1"
-         "a" IAC "\xf9"
-         "b"s,
-     "ab"},
-    {"CR NUL", "a\r\0b"s, "a\rb"},
-    {"CR LF", "a\r\nb"s, "a\rb"},
-    {"LF and NUL alone", "a\nb\0"s, "a\nb\0"s},
-    {"CR CR LF", "\r\r\n"s, "\r\r"},
-    {"subnegotiation cut short by a command",
-     IAC SB "\x18\x01" IAC DO "\x01"
-            "q"s,
-     "q"},
+    {"plain bytes",                           "abc\x01\x7f\xfe"s,                        "abc\x01\x7f\xfe"s},
+    {"IAC IAC is 255",                        "a" IAC IAC "b"s,                           "a\xff" "b"s},
+    {"negotiation",                           IAC DO "\x01" "a" IAC WILL "\x03"s,         "a"},
+    {"window size report",                    "x" IAC SB NAWS "\x00\x50\x00\x18" IAC SE "y"s, "xy"},
+    {"255 inside a subnegotiation",           IAC SB NAWS "\x00\xff\xff\x00\x18" IAC SE "z"s, "z"},
+    {"two-byte commands",                     IAC "\xf1" "a" IAC "\xf9" "b"s,              "ab"},
+    {"CR NUL",                                "a\r\0b"s,                                  "a\rb"},
+    {"CR LF",                                 "a\r\nb"s,                                  "a\rb"},
+    {"LF and NUL alone",                      "a\nb\0"s,                                  "a\nb\0"s},
+    {"CR CR LF",                              "\r\r\n"s,                                  "\r\r"},
+    {"subnegotiation cut short by a command", IAC SB "\x18\x01" IAC DO "\x01" "q"s,       "q"},
 };
+// clang-format on
 
 std::string FilterAll(TelnetFilter& filter, const std::string& input) {
   std::string out;

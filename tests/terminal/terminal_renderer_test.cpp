@@ -132,9 +132,10 @@ const DiffCase kDiffs[] = {
      HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" ESC "[1;1H" SHOW},
     {"near changes in one run", [](ScreenCells& f) { Put(f, 3, 5, 'A', 0x1E), Put(f, 3, 8, 'B', 0x1E); },
      HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" GREY "  " YELLOW_ON_BLUE "B" ESC "[1;1H" SHOW},
+    // clang-format off
     {"far changes, colour kept", [](ScreenCells& f) { Put(f, 3, 5, 'A', 0x1E), Put(f, 4, 40, 'B', 0x1E); },
-     HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" ESC "[4;40H"
-              "B" ESC "[1;1H" SHOW},
+     HIDE ESC "[3;5H" YELLOW_ON_BLUE "A" ESC "[4;40H" "B" ESC "[1;1H" SHOW},
+    // clang-format on
     {"box characters", [](ScreenCells& f) { Put(f, 1, 1, 0xC9, 0x07), Put(f, 1, 2, 0xCD, 0x07); },
      HIDE ESC "[1;1H" GREY "\u2554\u2550" ESC "[1;1H" SHOW},
     {"blinking bright white", [](ScreenCells& f) { Put(f, 2, 2, '*', 0x8F); },
