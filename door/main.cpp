@@ -1,8 +1,8 @@
 // driftdoor: assembles the real platform and runs the thought door.
 // Where the sysop's screen and keyboard are: in a local run or with a serial device,
-// the terminal the door runs in; with "/FD" (the caller on standard input and output)
-// the terminal named by LINTEL_CONSOLE, or none.
-#include <fcntl.h>
+// the terminal the door runs in; with "/FD" (the caller on standard input and output,
+// whatever the drop file says) the terminal named by LINTEL_CONSOLE, never the caller's
+// own line, or none.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,11 +15,10 @@
 
 #include "door/thought_main.h"
 #include "framework/error_trap.h"
-#include "framework/startup.h"
 #include "platform/command_line.h"
+#include "platform/console_terminal.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
-#include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
 #include "platform/line_handover.h"
 #include "platform/merged_keyboard.h"
@@ -31,6 +30,7 @@
 #include "platform/posix_keyboard.h"
 #include "platform/posix_system.h"
 #include "platform/raw_terminal.h"
+#include "platform/sysop_trace.h"
 #include "platform/terminal_mirror.h"
 #include "platform/watch_socket.h"
 #include "terminal/caller_charset.h"
@@ -44,8 +44,7 @@ std::optional<std::string> Environment(std::string_view name) {
   return std::string(value);
 }
 
-// The sysop's keyboard once a terminal is attached (at the start, or when start-up finds
-// a local logon under "/FD"); until then, or with no sysop at the node, no keys ever.
+// The sysop's keyboard once a terminal is attached; with no sysop at the node, no keys ever.
 class SysopKeyboard : public Keyboard {
  public:
   void Attach(std::unique_ptr<Keyboard> keyboard) { inner_ = std::move(keyboard); }
@@ -53,6 +52,10 @@ class SysopKeyboard : public Keyboard {
   bool KeyWaiting() override { return inner_ && inner_->KeyWaiting(); }
   int WaitHandle() const override { return inner_ ? inner_->WaitHandle() : -1; }
   int PendingMilliseconds() const override { return inner_ ? inner_->PendingMilliseconds() : -1; }
+  bool KeyBuffered() override { return inner_ && inner_->KeyBuffered(); }
+  void NoteReadiness(bool ready) override {
+    if (inner_) inner_->NoteReadiness(ready);
+  }
 
  private:
   std::unique_ptr<Keyboard> inner_;
@@ -63,40 +66,22 @@ std::string CurrentDirectory() {
   return getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string(".");
 }
 
-// The sysop's terminal: the door's own in a local run, LINTEL_CONSOLE's beside a caller
-// on the standard streams. -1 for none.
-int OpenSysopTerminal(bool callerOnStandardStreams, bool& opened) {
-  opened = false;
-  if (!callerOnStandardStreams) return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1;
-  std::optional<std::string> console = Environment("LINTEL_CONSOLE");
-  if (!console || console->empty()) return -1;
-  FdGuard fd(open(console->c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0 || !isatty(fd.get())) return -1;
-  opened = true;
-  return fd.release();
-}
+// The sysop's terminal in a local run or with a serial device: the door's own. -1 for none.
+int OwnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOUT_FILENO : -1; }
 
-// Why a local logon under "/FD" has no sysop's terminal, or "" when the standard streams are one.
-std::string StandardStreamsNotATerminal() {
-  bool input = isatty(STDIN_FILENO), output = isatty(STDOUT_FILENO);
-  if (input && output) return "";
-  return !input && !output ? "standard input and output are not a terminal"
-         : !input          ? "standard input is not a terminal"
-                           : "standard output is not a terminal";
-}
-
-// The wait of the input loop, letting a slow sysop terminal catch up first.
-class ConsoleWaiter : public Waiter {
+// A slow sysop terminal catches up on the frames it could not take as soon as it has room.
+class ConsoleCatchup : public WaitSource {
  public:
-  ConsoleWaiter(Waiter& inner, const std::unique_ptr<TerminalMirror>& mirror)
-      : inner_(inner), mirror_(mirror) {}
-  void Wait(unsigned sources, int64_t deadlineMs) override {
+  explicit ConsoleCatchup(const std::unique_ptr<TerminalMirror>& mirror) : mirror_(mirror) {}
+  void AddWaitHandles(std::vector<WaitHandle>& handles) const override {
+    if (mirror_ && mirror_->PendingOutputHandle() >= 0)
+      handles.push_back({mirror_->PendingOutputHandle(), false, true});
+  }
+  void Serve() override {
     if (mirror_) mirror_->Catchup();
-    inner_.Wait(sources, deadlineMs);
   }
 
  private:
-  Waiter& inner_;
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
@@ -124,8 +109,13 @@ int main(int argc, char** argv) {
   InstallHangupSignals();
   InstallInterruptSignals();
 
-  bool consoleOpened = false;
-  int sysopTerminal = OpenSysopTerminal(callerOnStandardStreams, consoleOpened);
+  // Beside a caller on the standard streams only LINTEL_CONSOLE is the sysop's, and never
+  // the caller's own line, whatever the drop file will say.
+  ConsoleTerminal console;
+  if (callerOnStandardStreams)
+    console = OpenConsoleTerminal(Environment("LINTEL_CONSOLE"), {STDIN_FILENO, STDOUT_FILENO});
+  bool consoleOpened = console.fd >= 0;
+  int sysopTerminal = callerOnStandardStreams ? console.fd : OwnTerminal();
   int keyboardFd = -1;
 
   PosixClock clock;
@@ -171,7 +161,8 @@ int main(int argc, char** argv) {
   });
   PollWaiter pollWaiter(clock, line.get(), &keys);
   pollWaiter.AddSource(&watch);
-  ConsoleWaiter waiter(pollWaiter, mirror);
+  ConsoleCatchup catchup(mirror);
+  pollWaiter.AddSource(&catchup);
   // A DOOR32.SYS line replaces the one chosen here once the drop file is read.
   PosixLineHandover handover(callerOnStandardStreams ? line.get() : nullptr, pollWaiter, utf8);
 
@@ -182,7 +173,7 @@ int main(int argc, char** argv) {
   platform.screen = &screen;
   platform.keyboard = &keys;
   platform.system = &system;
-  platform.waiter = &waiter;
+  platform.waiter = &pollWaiter;
   platform.watch = &watch;
   platform.handover = &handover;
   platform.commandLine = command;
@@ -205,24 +196,8 @@ int main(int argc, char** argv) {
   screen.Attach(&mirrors);
   if (sysopTerminal >= 0)
     attachSysopTerminal(sysopTerminal, sysopTerminal == STDOUT_FILENO ? STDIN_FILENO : sysopTerminal);
-  // A local logon under "/FD": the BBS ran the door on the sysop's own terminal, so the
-  // standard streams are the local screen and keyboard, as in a local run.
-  SetLogonKnownHook([&](bool localLogon) {
-    if (!localLogon || !callerOnStandardStreams || sysopTerminal >= 0) return true;
-    std::string reason = StandardStreamsNotATerminal();
-    if (reason.empty()) {
-      attachSysopTerminal(STDOUT_FILENO, STDIN_FILENO);
-      return true;
-    }
-    // No caller is on the standard streams in a local logon: standard error may be told.
-    std::fprintf(stderr,
-                 "driftdoor: the drop file describes a local logon, but %s: there is no screen "
-                 "or keyboard for the sysop (run the door on a terminal, or name one in LINTEL_CONSOLE)\n",
-                 reason.c_str());
-    return false;
-  });
+  if (!console.refusal.empty()) TraceForSysop(console.refusal);
   int code = RunWithErrorTrap([] { ThoughtMain(); });
-  SetLogonKnownHook(nullptr);
   screen.Attach(nullptr);
   watch.Stop();
   if (mirror) mirror->Finish();

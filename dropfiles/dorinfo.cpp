@@ -63,7 +63,7 @@ void WriteDorinfo() {
   out.Line(TrimBlanks(c.DropBbsName));
   out.Line(c.DorSysopFirst);
   out.Line(c.DorSysopLast);
-  out.Line(c.LocalMode == 1 ? "COM0" : c.ComPortText);
+  out.Line(c.ConnectSpeed == "LOCAL" ? "COM0" : c.ComPortText);  // a local logon as read
   out.Line(c.BaudLineText);
   out.Line(c.NetworkText);
   out.Line(c.UserFirstName);

@@ -53,6 +53,22 @@ bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t
 
 void PlaceLocalCursor() { Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn); }
 
+// While it lives, what goes to the caller waits for the loop's next sleep (or a bound),
+// so the echoes of keys that came together leave in one write.
+class HeldEchoes {
+ public:
+  HeldEchoes() : line_(Pf().line) { Hold(true); }
+  ~HeldEchoes() { Hold(false); }
+  HeldEchoes(const HeldEchoes&) = delete;
+  HeldEchoes& operator=(const HeldEchoes&) = delete;
+  void Hold(bool on) {
+    if (line_ != nullptr) line_->HoldOutput(on);
+  }
+
+ private:
+  SerialLine* line_;
+};
+
 // The lines an answer has wrapped off, for one GetInput call.
 struct WrappedLines {
   std::vector<std::string> lines;
@@ -144,6 +160,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   bool refreshed = false;
   const int startColumn = Output.CurrentColumn;
   DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
+  HeldEchoes heldEchoes;
 
   for (bool firstPass = true;; firstPass = false) {
     if (!firstPass && !Input.RemoteKeys.Ready())
@@ -205,7 +222,9 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
     if (!localKey.empty()) {
       Input.LastKeyTime = SecondsSinceMidnight();
       Input.LastKeyCode = static_cast<int16_t>(KeyCodeOf(localKey));
+      heldEchoes.Hold(false);  // the sysop's key may hand the line over, or leave the door
       HandleSysopKey(KeyCodeOf(localKey));
+      heldEchoes.Hold(true);
       if (Console.ChatActive == 1 && Input.InputResult == Output.Esc) return;
     }
 

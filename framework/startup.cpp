@@ -8,7 +8,7 @@
 #include "dropfiles/caller_record.h"
 #include "dropfiles/families.h"
 #include "dropfiles/text_rules.h"
-#include "framework/cursor_report.h"
+#include "framework/caller_escapes.h"
 #include "framework/node_config.h"
 #include "framework/session_end.h"
 #include "framework/session_times.h"
@@ -30,8 +30,6 @@
 #include "terminal/local_screen.h"
 
 namespace {
-
-LogonKnownHook logonKnownHook;
 
 void WriteLocalLine(const std::string& text) {
   Pf().screen->Print(text);
@@ -155,8 +153,6 @@ void TakeOverHandedLine() {
 
 }  // namespace
 
-void SetLogonKnownHook(LogonKnownHook hook) { logonKnownHook = std::move(hook); }
-
 void OpenSerialPort() {
   if (Session.UseFossil != 0) {
     Pf().line->Open(Caller.ComPort, Session.FossilAnswer, 0, 0, 0, 3, true);
@@ -210,10 +206,11 @@ void DoorStartup() {
     if (blank != std::string::npos) Caller.UserFirstName = Caller.UserFullName.substr(0, blank);
   }
   Caller.LocalMode = Caller.ConnectSpeed == "LOCAL" ? 1 : 0;
-  if (logonKnownHook && !logonKnownHook(Caller.LocalMode == 1)) {
-    WaitSeconds(3);
-    throw ProgramExit{0};
-  }
+  // Under "/FD" the standard streams are whoever is connected, whatever the drop file says:
+  // BBS packages write a local logon for remote callers. The caller gets the line's
+  // protocol (ANSI request, carrier watch) and never the sysop's screen or keys; the drop
+  // file still goes back as read (its writers test ConnectSpeed, not LocalMode).
+  if (Pf().callerOnStandardStreams) Caller.LocalMode = 0;
   RefreshStatus();
   StartWatch();
   Output.CurrentRow = static_cast<int16_t>(Pf().screen->CursorRow());

@@ -2,15 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 void DoorStartup();
-/// Called by DoorStartup once the drop file has said whether a caller is on the line
-/// (local: Caller.LocalMode is 1), before anything is shown or opened for the session.
-/// Returns false when the door cannot run so (a local logon with no terminal for the
-/// sysop, the reason already given); start-up then ends as a configuration error does.
-using LogonKnownHook = std::function<bool(bool local)>;
-void SetLogonKnownHook(LogonKnownHook hook);
 void DetectAnsi();
 /// Waits count seconds doing nothing else.
 void WaitSeconds(int16_t count);

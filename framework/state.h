@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/cursor_report.h"
+#include "framework/caller_escapes.h"
 
 struct InputState {
   std::string InputResult;  // the answer of the last GetInput; "-1" after a timeout
   int16_t LastKeyCode = 0;
   int32_t LastKeyTime = 0;  // seconds since midnight of the last key
   int16_t NoNewlineAfterInput = 0;
-  CursorReportFilter RemoteKeys;  // the caller's bytes, late cursor-position reports taken out
+  CallerEscapeFilter RemoteKeys;  // the caller's bytes, escape sequences taken out
 };
 
 struct ConsoleState {

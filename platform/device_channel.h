@@ -37,6 +37,7 @@ class DeviceChannel : public SerialLine {
   void Purge() override;
   void Send(std::string_view bytes) override;
   bool ByteWaiting() override;
+  bool InputBuffered() override { return fd_.get() >= 0 && io_.Buffered() > 0; }
   uint8_t TakeByte() override;
   /// DCD low (devices with modem lines), end of file, EIO or hang-up on input, a failed
   /// or stalled write, SIGHUP/SIGTERM.
@@ -49,6 +50,8 @@ class DeviceChannel : public SerialLine {
   void SendPending() override {
     if (fd_.get() >= 0) io_.SendPending();
   }
+  void NoteReadiness(bool ready) override { io_.NoteReadiness(ready); }
+  void HoldOutput(bool on) override { io_.HoldOutput(on); }
   int PendingOutputHandle() const override { return fd_.get() >= 0 ? io_.PendingOutputHandle() : -1; }
   void Flush(int milliseconds) override {
     if (fd_.get() >= 0) io_.Flush(milliseconds);

@@ -29,6 +29,7 @@ class DriverChannel : public SerialLine {
   void Purge() override;
   void Send(std::string_view bytes) override;
   bool ByteWaiting() override;
+  bool InputBuffered() override { return open_ && io_.Buffered() > 0; }
   uint8_t TakeByte() override;
   /// End of file, EIO or hang-up on input, a failed or stalled write, SIGHUP/SIGTERM.
   bool CarrierLost() override;
@@ -39,6 +40,8 @@ class DriverChannel : public SerialLine {
   void SendPending() override { io_.SendPending(); }
   int PendingOutputHandle() const override { return io_.PendingOutputHandle(); }
   void Flush(int milliseconds) override { io_.Flush(milliseconds); }
+  void NoteReadiness(bool ready) override { io_.NoteReadiness(ready); }
+  void HoldOutput(bool on) override { io_.HoldOutput(on); }
 
   /// The caller's terminal speaks UTF-8 (LINTEL_CHARSET=utf-8): see LineIo::SetUtf8.
   void SetUtf8(bool on) { io_.SetUtf8(on); }

@@ -14,4 +14,9 @@ class Keyboard {
   virtual int WaitHandle() const { return -1; }
   /// When a partial escape sequence waits to be decided: milliseconds until it is.
   virtual int PendingMilliseconds() const { return -1; }
+  /// A key already read and parsed (no system call): the wait's look before it sleeps.
+  virtual bool KeyBuffered() { return KeyWaiting(); }
+  /// What the wait's poll() just found on WaitHandle(), for the next look only: input
+  /// (read without asking again) or none (nothing read).
+  virtual void NoteReadiness(bool ready) { (void)ready; }
 };

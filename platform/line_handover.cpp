@@ -42,6 +42,8 @@ PosixLineHandover::PosixLineHandover(SerialLine* standardStreams, PollWaiter& wa
 PosixLineHandover::~PosixLineHandover() = default;
 
 SerialLine* PosixLineHandover::TakeOver(int commType, int64_t handle) {
+  // A "local" DOOR32.SYS under "/FD" is a remote caller on the standard streams.
+  if (commType == kCommLocal && standardStreams_ != nullptr) return standardStreams_;
   if (commType == kCommTelnet) {
     if (IsOpenStreamSocket(handle)) {
       int fd = static_cast<int>(handle);

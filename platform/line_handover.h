@@ -1,6 +1,7 @@
 // A line the BBS hands over already open, by descriptor number (DOOR32.SYS on Linux):
-// comm type 2 a telnet socket, 1 a serial device. main installs the real one; the
-// framework calls it once the drop file is read and uses the line it returns.
+// comm type 2 a telnet socket, 1 a serial device; under "/FD" type 0 (local) is the
+// standard streams. main installs the real one; the framework calls it once the drop
+// file is read and uses the line it returns.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,14 @@ class SerialLine;
 
 class LineHandover {
  public:
-  static constexpr int kCommSerial = 1, kCommTelnet = 2;
+  static constexpr int kCommLocal = 0, kCommSerial = 1, kCommTelnet = 2;
 
   virtual ~LineHandover() = default;
-  /// The caller's line on descriptor handle. A telnet handle that is not an open stream
-  /// socket means the standard streams in a "/FD" run (the line installed already).
+  /// The caller's line on descriptor handle. Comm type 0, and a telnet handle that is not
+  /// an open stream socket, mean the standard streams in a "/FD" run (the line installed
+  /// already).
   /// Throws RuntimeFailure 52 (Bad File Number) for a handle that is not an open
-  /// descriptor of the kind, 68 for a comm type other than 1 and 2.
+  /// descriptor of the kind, 68 for a comm type other than 1 and 2 (0 too without "/FD").
   virtual SerialLine* TakeOver(int commType, int64_t handle) = 0;
 };
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "platform/hangup_signals.h"
 #include "platform/steps.h"
@@ -73,6 +74,11 @@ void LineIo::Attach(int inputFd, int outputFd, bool telnet) {
   sameEndpoint_ = inputFd == outputFd;
   input_ = Prepare(inputFd, sameEndpoint_ ? O_RDWR : O_RDONLY);
   output_ = sameEndpoint_ ? input_ : Prepare(outputFd, O_WRONLY);
+  struct stat in {
+  }, out{};
+  sameFile_ = sameEndpoint_ || (fstat(inputFd, &in) == 0 && fstat(outputFd, &out) == 0 &&
+                                in.st_dev == out.st_dev && in.st_ino == out.st_ino && !S_ISFIFO(in.st_mode));
+  polled_ = Polled::kUnknown;
 }
 
 void LineIo::Detach() {
@@ -103,11 +109,18 @@ long LineIo::WriteSome(const char* from, size_t size) {
 }
 
 bool LineIo::Fill() {
-  if (input_.fd < 0 || lost_) return false;
-  pollfd p = {input_.Use(), static_cast<short>(POLLIN | (input_.socket ? POLLRDHUP : 0)), 0};
-  if (poll(&p, 1, 0) <= 0) return false;
+  Polled polled = std::exchange(polled_, Polled::kUnknown);
+  if (input_.fd < 0 || lost_ || polled == Polled::kNothing) return false;
+  short revents = POLLIN;
+  // A description that may block is read only when poll() says it will not; the others
+  // are read straight away: EAGAIN costs no more than the poll would.
+  if (polled == Polled::kUnknown && !input_.socket && !input_.nonblocking) {
+    pollfd p = {input_.Use(), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    revents = p.revents;
+  }
   bool more = false;
-  if ((p.revents & POLLIN) != 0) {
+  if ((revents & POLLIN) != 0) {
     if (head_ > 0 && (head_ == buffer_.size() || head_ >= kMaxBuffered / 2)) {
       buffer_.erase(0, head_);
       head_ = 0;
@@ -125,7 +138,7 @@ bool LineIo::Fill() {
       }
     }
   }
-  if ((p.revents & (kHangupEvents | POLLRDHUP)) != 0) MarkLost();
+  if ((revents & kHangupEvents) != 0) MarkLost();
   return more && !lost_;
 }
 
@@ -149,9 +162,10 @@ void LineIo::Take(std::string_view bytes) {
 
 bool LineIo::CheckLost() {
   if (!lost_ && HangupSignalled()) MarkLost();
-  if (!lost_) Fill();
-  if (!lost_ && Queued() > 0) SendQueued();
-  if (!lost_ && output_.fd >= 0 && !sameEndpoint_) {
+  // While bytes are buffered the next read can wait: they are taken first.
+  if (!lost_ && Buffered() == 0) Fill();
+  if (!lost_ && Queued() > 0 && !holding_) SendQueued();
+  if (!lost_ && output_.fd >= 0 && !sameFile_) {
     pollfd p = {output_.Use(), 0, 0};  // a pipe whose reader has gone reports POLLERR
     if (poll(&p, 1, 0) > 0 && (p.revents & kHangupEvents) != 0) MarkLost();
   }
@@ -162,6 +176,7 @@ void LineIo::Purge() {
   decoder_.Reset();
   buffer_.clear();
   head_ = 0;
+  polled_ = Polled::kUnknown;
   size_t purged = 0;
   while (purged < kMaxPurged && Fill()) {
     purged += buffer_.size();
@@ -237,9 +252,10 @@ void LineIo::SendQueued() {
 }
 
 void LineIo::SendRaw(std::string_view bytes) {
-  SendQueued();
+  if (!holding_) SendQueued();
   if (lost_) return;
-  if (Queued() == 0) {
+  if (Queued() == 0 && holding_) lastProgressMs_ = lastAttemptMs_ = NowMs();
+  if (Queued() == 0 && !holding_) {
     long sent = TryWrite(bytes.data(), bytes.size());
     if (sent < 0) return;
     bytes.remove_prefix(static_cast<size_t>(sent));
@@ -251,6 +267,7 @@ void LineIo::SendRaw(std::string_view bytes) {
     queuedHead_ = 0;
   }
   queued_.append(bytes);
+  if (holding_ && Queued() >= kHeldBytes) SendQueued();
   // Past the bound the sender waits, as a full line makes any sender wait.
   if (Queued() > kMaxQueued) WaitToSend(kMaxQueued, -1);
 }
@@ -273,6 +290,11 @@ void LineIo::WaitToSend(size_t leftAtMost, int64_t deadlineMs) {
 void LineIo::SendPending() {
   if (!lost_ && HangupSignalled()) MarkLost();
   if (!lost_ && Queued() > 0) SendQueued();
+}
+
+void LineIo::HoldOutput(bool on) {
+  holding_ = on;
+  if (!on && !lost_ && output_.fd >= 0 && Queued() > 0) SendQueued();
 }
 
 int LineIo::PendingOutputHandle() const { return !lost_ && Queued() > 0 ? output_.Use() : -1; }

@@ -4,6 +4,7 @@
 // a failed or stalled write, SIGHUP).
 // Reads and writes never block: sockets use MSG_DONTWAIT, other descriptors that are
 // blocking get a non-blocking description of their own, so the shared one is untouched.
+// A look right after the wait's poll() uses what it found instead of asking again.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,12 @@ class LineIo {
   uint8_t TakeByte();
   /// Sends on what is queued, as far as the line takes it now; never waits.
   void SendPending();
+  /// What the wait's poll() just found on the input, for the next look only: ready
+  /// (read without asking poll() again) or not (nothing read).
+  void NoteReadiness(bool ready) { polled_ = ready ? Polled::kReady : Polled::kNothing; }
+  /// While on, Send only queues, writing when kHeldBytes have gathered; off sends at once.
+  void HoldOutput(bool on);
+  static constexpr size_t kHeldBytes = 4096;
   /// The descriptor to poll() for POLLOUT while bytes are queued, else -1.
   int PendingOutputHandle() const;
   /// Waits at most milliseconds for the queue to go out (hang-up and SIGHUP end it).
@@ -80,6 +87,10 @@ class LineIo {
   };
   Endpoint input_, output_;
   bool sameEndpoint_ = false;
+  bool sameFile_ = false;  // input and output are one terminal or socket: one hang-up for both
+  enum class Polled { kUnknown, kReady, kNothing };
+  Polled polled_ = Polled::kUnknown;  // what the wait's poll() found, until the next look
+  bool holding_ = false;
   bool telnet_ = false, utf8_ = false;
   TelnetFilter filter_;
   Utf8Decoder decoder_;

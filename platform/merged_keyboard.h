@@ -15,6 +15,8 @@ class MergedKeyboard : public Keyboard {
   bool KeyWaiting() override;
   int WaitHandle() const override { return local_.WaitHandle(); }
   int PendingMilliseconds() const override;
+  bool KeyBuffered() override { return local_.KeyBuffered() || watch_.KeyWaiting(); }
+  void NoteReadiness(bool ready) override { local_.NoteReadiness(ready); }
 
  private:
   Keyboard& local_;

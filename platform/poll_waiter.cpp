@@ -1,5 +1,7 @@
-// One poll() per pass of the input loop: no busy waiting, and no second of the clock
-// skipped, since the timeout ends just after the next second begins.
+// One poll() per wait: no busy waiting, and no second of the clock skipped, since the
+// timeout ends just after the next second begins. What is known needs no system call:
+// input already buffered returns at once, and what poll() found is handed back to the
+// line, the keyboard and the other sources, so none of them reads or accepts for nothing.
 #include "platform/poll_waiter.h"
 
 #include <poll.h>
@@ -9,52 +11,77 @@
 
 #include "platform/steps.h"
 
+namespace {
+constexpr short kInputEvents = POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL;
+}  // namespace
+
 int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const {
   int timeout = 1000 - clock_.Now().millisecond + 1;
   if (keyboard_ != nullptr && (sources & kKeyboard) != 0) {
     int pending = keyboard_->PendingMilliseconds();
     if (pending >= 0 && pending < timeout) timeout = pending;
   }
+  for (const WaitSource* source : sources_) deadlineMs = std::min(deadlineMs, source->ServeByMs());
   int64_t left = deadlineMs - clock_.SteadyMilliseconds();
   if (left < timeout) timeout = static_cast<int>(std::max<int64_t>(left, 0));
   return timeout;
 }
 
 void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
-  for (WaitSource* source : sources_) source->Serve();
   if (CarrierLostRaised()) return;
+  bool lineOpen = (sources & kLine) != 0 && line_ != nullptr && line_->IsOpen();
+  bool keys = (sources & kKeyboard) != 0 && keyboard_ != nullptr;
+  // Keys already buffered are taken before anything goes out, so that the echoes of a
+  // burst of them leave in one write.
+  if (lineOpen && line_->InputBuffered()) return;
+  if (keys && keyboard_->KeyBuffered()) return;
   // Output waiting for a slow caller goes on whatever the wait is for.
   int pendingOutput = -1;
   if (line_ != nullptr) {
     line_->SendPending();
     pendingOutput = line_->PendingOutputHandle();
   }
-  bool lineOpen = (sources & kLine) != 0 && line_ != nullptr && line_->IsOpen();
-  bool keys = (sources & kKeyboard) != 0 && keyboard_ != nullptr;
   if (CarrierLostRaised()) return;
-  if (lineOpen && line_->ByteWaiting()) return;
-  if (keys && keyboard_->KeyWaiting()) return;
   int timeout = TimeoutMilliseconds(sources, deadlineMs);
   if (timeout == 0) return;
 
   std::vector<pollfd> handles;
-  if (lineOpen && line_->WaitHandle() >= 0) handles.push_back({line_->WaitHandle(), POLLIN, 0});
+  int lineAt = -1, keysAt = -1;
+  if (lineOpen && line_->WaitHandle() >= 0) {
+    lineAt = static_cast<int>(handles.size());
+    handles.push_back({line_->WaitHandle(), POLLIN, 0});
+  }
   if (pendingOutput >= 0) {
-    if (!handles.empty() && handles[0].fd == pendingOutput) {
-      handles[0].events |= POLLOUT;
+    if (lineAt >= 0 && handles[lineAt].fd == pendingOutput) {
+      handles[lineAt].events |= POLLOUT;
     } else {
       handles.push_back({pendingOutput, POLLOUT, 0});
     }
   }
-  if (keys && keyboard_->WaitHandle() >= 0) handles.push_back({keyboard_->WaitHandle(), POLLIN, 0});
+  if (keys && keyboard_->WaitHandle() >= 0) {
+    keysAt = static_cast<int>(handles.size());
+    handles.push_back({keyboard_->WaitHandle(), POLLIN, 0});
+  }
   std::vector<WaitHandle> more;
-  for (WaitSource* source : sources_) source->AddWaitHandles(more);
+  std::vector<size_t> firstOf;  // each source's first handle in more
+  for (WaitSource* source : sources_) {
+    firstOf.push_back(more.size());
+    source->AddWaitHandles(more);
+  }
+  firstOf.push_back(more.size());
+  const size_t moreAt = handles.size();
   for (const WaitHandle& handle : more) {
     auto events = static_cast<short>((handle.readable ? POLLIN : 0) | (handle.writable ? POLLOUT : 0));
     handles.push_back({handle.fd, events, 0});
   }
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
   // same here: return, and the loop looks at what changed (and sends what is queued).
-  poll(handles.data(), handles.size(), timeout);
-  for (WaitSource* source : sources_) source->Serve();
+  bool polled = poll(handles.data(), handles.size(), timeout) >= 0;
+  if (polled && lineAt >= 0) line_->NoteReadiness((handles[lineAt].revents & kInputEvents) != 0);
+  if (polled && keysAt >= 0) keyboard_->NoteReadiness((handles[keysAt].revents & kInputEvents) != 0);
+  for (size_t i = 0; i < more.size(); ++i) more[i].ready = polled && handles[moreAt + i].revents != 0;
+  for (size_t s = 0; s < sources_.size(); ++s) {
+    std::span<const WaitHandle> own(more.data() + firstOf[s], firstOf[s + 1] - firstOf[s]);
+    sources_[s]->ServeReady(own);
+  }
 }

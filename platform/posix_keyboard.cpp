@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -23,9 +24,10 @@ uint8_t EraseByteOf(int fd) {
 PosixKeyboard::PosixKeyboard(int fd, const Clock& clock) : fd_(fd), clock_(clock), parser_(EraseByteOf(fd)) {}
 
 void PosixKeyboard::Fill() {
-  if (!parser_.HasKey() && !closed_) {
+  Polled polled = std::exchange(polled_, Polled::kUnknown);
+  if (!parser_.HasKey() && !closed_ && polled != Polled::kNothing) {
     pollfd entry{fd_, POLLIN, 0};
-    int ready = poll(&entry, 1, 0);
+    int ready = polled == Polled::kReady ? 1 : poll(&entry, 1, 0);
     if (ready < 0 && errno != EINTR && errno != EAGAIN) {
       closed_ = true;
     } else if (ready > 0 && (entry.revents & POLLNVAL)) {

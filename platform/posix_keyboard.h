@@ -19,6 +19,8 @@ class PosixKeyboard : public Keyboard {
   /// fd, or -1 once it reached its end or failed: nothing more to wait for.
   int WaitHandle() const override;
   int PendingMilliseconds() const override;
+  bool KeyBuffered() override { return parser_.HasKey(); }
+  void NoteReadiness(bool ready) override { polled_ = ready ? Polled::kReady : Polled::kNothing; }
   /// True once fd reached its end or failed; keys already read are still taken.
   bool Closed() const { return closed_; }
 
@@ -28,4 +30,6 @@ class PosixKeyboard : public Keyboard {
   const Clock& clock_;
   KeyParser parser_;
   bool closed_ = false;
+  enum class Polled { kUnknown, kReady, kNothing };
+  Polled polled_ = Polled::kUnknown;  // what the wait's poll() found, until the next look
 };

@@ -40,4 +40,12 @@ class SerialLine {
   virtual int PendingOutputHandle() const { return -1; }
   /// Waits at most milliseconds for the bytes still waiting to go (the end of the session).
   virtual void Flush(int milliseconds) { (void)milliseconds; }
+  /// Received bytes already in the door (no system call): the wait's look before it sleeps.
+  virtual bool InputBuffered() { return ByteWaiting(); }
+  /// What the wait's poll() just found on WaitHandle(), for the next look only: input
+  /// or hang-up (read at once) or none (nothing read).
+  virtual void NoteReadiness(bool ready) { (void)ready; }
+  /// While on, Send queues (up to a bound) instead of writing, so a burst of echoes
+  /// goes out in one write: the wait sends it before it sleeps, and off sends it at once.
+  virtual void HoldOutput(bool on) { (void)on; }
 };

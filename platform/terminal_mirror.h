@@ -33,6 +33,10 @@ class TerminalMirror : public ScreenMirror {
   /// Sends a frame held back while the terminal was behind, once it has room; cheap
   /// when there is none. For the wait loop, so the screen catches up while idle.
   void Catchup();
+  /// The terminal to poll() for room while a frame waits to be drawn, else -1.
+  int PendingOutputHandle() const {
+    return !gone_ && begun_ && (unsentFrom_ < unsent_.size() || wanted_) ? fd_ : -1;
+  }
   /// True once a write failed for good: nothing is written any more.
   bool Gone() const { return gone_; }
 

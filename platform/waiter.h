@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 class Waiter {
@@ -32,6 +33,8 @@ struct WaitHandle {
   int fd = -1;
   bool readable = true;
   bool writable = false;
+  /// Set by the wait: poll() found the descriptor ready (input, room, hang-up or error).
+  bool ready = false;
 };
 
 /// Something beside the line and the keyboard that needs the wait's attention (the
@@ -42,4 +45,13 @@ class WaitSource {
   virtual void AddWaitHandles(std::vector<WaitHandle>& handles) const = 0;
   /// Does what its descriptors allow without blocking (accept, read, write).
   virtual void Serve() = 0;
+  /// After the wait's poll(): the handles it added, in order, each marked ready or not.
+  /// A source that can tell does only what they allow; by default, Serve().
+  virtual void ServeReady(std::span<const WaitHandle> handles) {
+    (void)handles;
+    Serve();
+  }
+  /// When it must be served again even if no descriptor becomes ready (steady
+  /// milliseconds), or Waiter::kNoDeadline.
+  virtual int64_t ServeByMs() const { return Waiter::kNoDeadline; }
 };

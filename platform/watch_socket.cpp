@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kReadBytes = 4096;
 constexpr size_t kMaxKeys = 256;
+constexpr int64_t kAcceptRetryMilliseconds = 1000;
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
   address = {};
@@ -238,25 +240,36 @@ void WatchSocket::Flush(Viewer& viewer) {
 }
 
 void WatchSocket::Accept() {
-  for (;;) {
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;  // EAGAIN: no more now; anything else: try again at the next wake-up
-    auto viewer = std::make_unique<Viewer>();
-    viewer->fd = fd;
-    unsigned uid = 0;
-    if (!PeerAllowed(fd, uid)) {
-      viewer->closing = true;
-      Queue(*viewer, kWatchRefused, "uid " + std::to_string(uid) + " may not watch this door");
-    } else if (static_cast<int>(viewers_.size()) >= kMaxWatchViewers) {
-      viewer->closing = true;
-      Queue(*viewer, kWatchRefused, "too many viewers");
-    } else {
-      if (hasState_) Queue(*viewer, kWatchState, EncodeWatchState(state_));
-      Offer(*viewer);
-    }
-    Flush(*viewer);
-    viewers_.push_back(std::move(viewer));
+  while (AcceptOne()) {
   }
+}
+
+bool WatchSocket::AcceptOne() {
+  int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (fd < 0) {
+    // The socket stays readable while a viewer waits that could not be taken (no
+    // descriptors left): it is left out of the waits for a second, never spun on.
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED)
+      acceptAgainMs_ = clock_.SteadyMilliseconds() + kAcceptRetryMilliseconds;
+    return false;
+  }
+  acceptAgainMs_ = -1;
+  auto viewer = std::make_unique<Viewer>();
+  viewer->fd = fd;
+  unsigned uid = 0;
+  if (!PeerAllowed(fd, uid)) {
+    viewer->closing = true;
+    Queue(*viewer, kWatchRefused, "uid " + std::to_string(uid) + " may not watch this door");
+  } else if (static_cast<int>(viewers_.size()) >= kMaxWatchViewers) {
+    viewer->closing = true;
+    Queue(*viewer, kWatchRefused, "too many viewers");
+  } else {
+    if (hasState_) Queue(*viewer, kWatchState, EncodeWatchState(state_));
+    Offer(*viewer);
+  }
+  Flush(*viewer);
+  viewers_.push_back(std::move(viewer));
+  return true;
 }
 
 void WatchSocket::Read(Viewer& viewer) {
@@ -296,11 +309,33 @@ void WatchSocket::CollectKeys(Viewer& viewer) {
 
 void WatchSocket::Serve() {
   if (listenFd_ >= 0) Accept();
-  for (auto& viewer : viewers_) {
-    if (!viewer->closing) Read(*viewer);
-    Flush(*viewer);
-    if (!viewer->closing && viewer->behind && viewer->Owed() <= kWatchViewerBufferBytes) Offer(*viewer);
+  for (auto& viewer : viewers_) ServeViewer(*viewer);
+  DropClosed();
+}
+
+void WatchSocket::ServeReady(std::span<const WaitHandle> handles) {
+  auto ready = [&handles](int fd) {
+    return std::any_of(handles.begin(), handles.end(),
+                       [fd](const WaitHandle& h) { return h.fd == fd && h.ready; });
+  };
+  size_t known = viewers_.size();  // one accepted now was served as it came
+  bool retry = acceptAgainMs_ >= 0 && clock_.SteadyMilliseconds() >= acceptAgainMs_;
+  if (listenFd_ >= 0 && (retry || ready(listenFd_))) AcceptOne();
+  for (size_t i = 0; i < known; ++i) {
+    if (ready(viewers_[i]->fd)) ServeViewer(*viewers_[i]);
   }
+  DropClosed();
+}
+
+int64_t WatchSocket::ServeByMs() const { return acceptAgainMs_ >= 0 ? acceptAgainMs_ : Waiter::kNoDeadline; }
+
+void WatchSocket::ServeViewer(Viewer& viewer) {
+  if (!viewer.closing) Read(viewer);
+  Flush(viewer);
+  if (!viewer.closing && viewer.behind && viewer.Owed() <= kWatchViewerBufferBytes) Offer(viewer);
+}
+
+void WatchSocket::DropClosed() {
   std::erase_if(viewers_, [](const std::unique_ptr<Viewer>& viewer) {
     if (!viewer->closing || viewer->Owed() > 0) return false;
     close(viewer->fd);
@@ -309,7 +344,7 @@ void WatchSocket::Serve() {
 }
 
 void WatchSocket::AddWaitHandles(std::vector<WaitHandle>& handles) const {
-  if (listenFd_ >= 0) handles.push_back({listenFd_, true, false});
+  if (listenFd_ >= 0 && acceptAgainMs_ < 0) handles.push_back({listenFd_, true, false});
   for (const auto& viewer : viewers_) handles.push_back({viewer->fd, !viewer->closing, viewer->Owed() > 0});
 }
 

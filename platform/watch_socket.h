@@ -34,7 +34,11 @@ class WatchSocket : public Watch {
   void Present(const ScreenCells& screen) override;
   void Bell() override;
   void AddWaitHandles(std::vector<WaitHandle>& handles) const override;
+  /// Accepts every viewer waiting, reads and writes every viewer (tests, and waits that cannot tell).
   void Serve() override;
+  /// Accepts one viewer when the socket is readable; reads and writes only viewers that are ready.
+  void ServeReady(std::span<const WaitHandle> handles) override;
+  int64_t ServeByMs() const override;
 
   /// The socket's path once started ("" before, or when it could not be made).
   const std::string& Path() const { return path_; }
@@ -47,6 +51,10 @@ class WatchSocket : public Watch {
   struct Viewer;
   bool Bind(const std::string& directory, int node, std::string& whyNot);
   void Accept();
+  /// One viewer taken on; false when none was waiting or accept failed.
+  bool AcceptOne();
+  void ServeViewer(Viewer& viewer);
+  void DropClosed();
   void Read(Viewer& viewer);
   void Offer(Viewer& viewer);
   void Queue(Viewer& viewer, char type, std::string_view payload);
@@ -65,4 +73,5 @@ class WatchSocket : public Watch {
   bool hasState_ = false;
   std::deque<std::string> keys_;  // viewer keys in arrival order
   long droppedFrames_ = 0, resyncs_ = 0;
+  int64_t acceptAgainMs_ = -1;  // after a failed accept (no descriptors left): when to try again
 };

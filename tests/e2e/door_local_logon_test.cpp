@@ -1,12 +1,15 @@
-// A BBS runs the door with "/FD" for a local logon (the sysop at the node's own terminal):
-// the drop file says local, so the standard streams are the sysop's screen and keyboard,
-// as in a local run. Drop files of several families in an 80x25 tmux pane; and the same
-// run with standard streams that are no terminal, which must say why and end.
+// BBS packages write a local logon into the drop file for remote telnet callers on the
+// standard streams. Under "/FD" those streams are the caller's line whatever the drop file
+// says: each family's local form with a caller on a pty who presses every sysop key (F5
+// and a shell command among them) gets the caller's session, and nothing more.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,16 @@ struct LocalLogon {
 std::vector<LocalLogon> LocalLogons() {
   std::vector<std::string> sfdoors = SfdoorsLines(true);
   sfdoors[4] = "0";  // speed 0: a local logon
+  std::ifstream door32(fs::path(DRIFT_SOURCE_DIR) / "tests/fixtures/synchronet/DOOR32.SYS-stdio/DOOR32.SYS");
+  std::vector<std::string> door32Lines;
+  for (std::string text; std::getline(door32, text);) door32Lines.push_back(text);
   return {
       {"SFDOORS.DAT", "SFDOORS.DAT", sfdoors},
+      {"DOOR32.SYS (as Synchronet writes it for Standard I/O)", "DOOR32.SYS", door32Lines},
+      {"TRIBBS.SYS",
+       "TRIBBS.SYS",
+       {"57", "Ada Lovelace", "SECRET", "50", "N", "Y", "45", "217-555-1212", "Dayton, OH", "05/12/70", "2",
+        "1", "0", "0", "kept", "Y", "Harbor Light", "Milo Tremaine"}},
       {"DOOR.SYS",
        "DOOR.SYS",
        {"COM0:",
@@ -126,6 +137,11 @@ std::vector<LocalLogon> LocalLogons() {
   };
 }
 
+// Every sysop key as a terminal sends it: arrows (time, level), F5 (shell), F10 (chat), F8
+// (hang up), F9, F3, F4, F7, Home.
+constexpr std::string_view kSysopKeys =
+    "\x1b[A\x1b[A\x1b[C\x1b[15~\x1b[21~\x1b[19~\x1b[20~\x1bOR\x1bOS\x1b[18~\x1b[H\x1b[1~";
+
 class DoorLocalLogonTest : public testing::Test {
  protected:
   void WriteNode(const LocalLogon& logon) {
@@ -135,72 +151,89 @@ class DoorLocalLogonTest : public testing::Test {
   NodeFolder node_;
 };
 
-TEST_F(DoorLocalLogonTest, StandardStreamsAreTheSysopsTerminal) {
-  if (!HaveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
-  for (const LocalLogon& logon : LocalLogons()) {
+TEST_F(DoorLocalLogonTest, StandardStreamsAreTheCallersLine) {
+  std::vector<LocalLogon> logons = LocalLogons();
+  // DOOR.SYS's stdio form, and CALLINFO.BBS as WWIV writes it (line 29 "1", not "COM1").
+  LocalLogon stdio = logons[3];
+  stdio.family = "DOOR.SYS COM0:STDIO";
+  stdio.lines[0] = "COM0:STDIO";
+  LocalLogon wwiv = logons[5];
+  wwiv.family = "CALLINFO.BBS as WWIV writes it";
+  wwiv.lines[1] = "3";  // 9600: local only through line 29
+  wwiv.lines[28] = "1";
+  logons.push_back(stdio);
+  logons.push_back(wwiv);
+  for (const LocalLogon& logon : logons) {
     SCOPED_TRACE(logon.family);
     node_.Write("DRIFT.DAT", kOldThought);
     WriteNode(logon);
-    TmuxServer tmux("drift-local");
-    ASSERT_TRUE(tmux.NewSession("door", node_.Path(), "/bin/sh"));
-    // The quotes split the marker, so the typed line itself never matches it.
-    tmux.Type("door",
-              "unset LINTEL_CONSOLE; stty -a >before.txt; " + ShellQuoted(DRIFTDOOR_PATH) +
-                  " DRIFT10.CFG /FD; echo rc=$?; stty -a >after.txt; echo EN''D",
-              true);
-    ASSERT_TRUE(tmux.WaitForText("door", "Just A Thought From Old Author!")) << tmux.Screen("door");
-    EXPECT_EQ("1\n", tmux.Run({"display-message", "-p", "-t", "door", "#{alternate_on}"}));
-    bool leaves = logon.fileName == "SFDOORS.DAT";
-    if (leaves) {
-      tmux.Type("door", "y");
-      ASSERT_TRUE(tmux.WaitForText("door", "Enter Line 1 Of Your Thought"));
-      tmux.Type("door", "typed at the node", true);
-      ASSERT_TRUE(tmux.WaitForText("door", "Enter Line 2 Of Your Thought"));
-      tmux.Type("door", "by the sysop", true);
-    } else {
-      tmux.Type("door", "n");
+    std::vector<std::string> before = node_.Lines(logon.fileName);
+    PtyCall call(node_, {"DRIFT10.CFG", "/FD"}, {{"LINTEL_CONSOLE", ""}});
+    Stream& caller = call.Caller();
+    ASSERT_TRUE(caller.WaitFor(" \x1b[6n")) << caller.Received();
+    caller.Send("\x1b[1;1R");
+    ASSERT_TRUE(caller.WaitFor("Just A Thought From Old Author!")) << caller.Received();
+    // Code page 437 box characters, not the local screen's UTF-8.
+    EXPECT_NE(std::string::npos, caller.Received().find("\xC9\xCD\xCD")) << caller.Received();
+    EXPECT_EQ(std::string::npos, caller.Received().find("\xE2\x95")) << caller.Received();
+    ASSERT_TRUE(caller.WaitFor("\xBA Do You Want To leave A Thought [Y/N] \xBA"));
+    caller.Send(std::string(kSysopKeys) + "y");
+    ASSERT_TRUE(caller.WaitFor("Enter Line 1")) << caller.Received();
+    ASSERT_TRUE(caller.WaitFor("|\x1b[0m"));
+    caller.Send("hi\x1b[D\x1b[D \x1bOD\x1b[1;5Cthere\x1bn\x1bx\x7f\x7f" + std::string(kSysopKeys) + "\r");
+    ASSERT_TRUE(caller.WaitFor("Enter Line 2")) << caller.Received();
+    ASSERT_TRUE(caller.WaitFor("|\x1b[0m"));
+    caller.Send("\x1b[15~touch OWNED\x1b[B\r");  // F5, then what a shell would run
+    EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+    EXPECT_FALSE(fs::exists(node_.Path() / "OWNED")) << "a shell ran the caller's command";
+    EXPECT_EQ(std::string::npos, node_.Read("DRIFT.DAT").find('['));
+    EXPECT_NE(std::string::npos, node_.Read("DRIFT.DAT").find("\r\nhi there\r\ntouch OWNED\r\n"))
+        << node_.Read("DRIFT.DAT");
+    // Written back whole, level and time as the BBS gave them (the session took under a minute).
+    std::vector<std::string> after = node_.Lines(logon.fileName);
+    EXPECT_EQ(before.size(), after.size()) << node_.Read(logon.fileName);
+    if (logon.fileName == "DOOR.SYS") {
+      EXPECT_EQ(before[14], after[14]);  // level
     }
-    ASSERT_TRUE(tmux.WaitFor("door", [](const std::string& s) {
-      return s.find("\nEND\n") != std::string::npos;
-    })) << tmux.Screen("door");
-    EXPECT_NE(std::string::npos, tmux.Screen("door").find("rc=0\n")) << tmux.Screen("door");
-    EXPECT_EQ("0\n", tmux.Run({"display-message", "-p", "-t", "door", "#{alternate_on}"}));
-    EXPECT_EQ(node_.Read("before.txt"), node_.Read("after.txt"));
-    EXPECT_EQ(leaves ? "Ada Lovelace\r\ntyped at the node\r\nby the sysop\r\n" : std::string(kOldThought),
-              node_.Read("DRIFT.DAT"));
-    // Written back whole, the drop file keeps its lines.
-    EXPECT_EQ(logon.lines.size(), node_.Lines(logon.fileName).size()) << node_.Read(logon.fileName);
     fs::remove(node_.Path() / logon.fileName);
   }
 }
 
-// Under a BBS that gives the door no terminal, a local logon has nowhere to show the
-// screen: the reason goes to standard error (no caller is on the line), then the door ends
-// as for a configuration error, leaving the drop file as it was.
-TEST_F(DoorLocalLogonTest, NoTerminalSaysWhyAndEnds) {
+// A hang-up in a local-logon session is the caller's: the drop file is written back.
+TEST_F(DoorLocalLogonTest, HangUpWritesBack) {
   const LocalLogon logon = LocalLogons()[0];
   WriteNode(logon);
-  std::string dropFile = node_.Read(logon.fileName);
-  int output[2], errors[2];
-  ASSERT_EQ(0, pipe2(output, O_CLOEXEC));
-  ASSERT_EQ(0, pipe2(errors, O_CLOEXEC));
-  SpawnOptions options;
-  options.argv = DoorArgv({"DRIFT10.CFG", "/FD"});
-  options.directory = node_.Path();
-  options.outputFd = output[1];
-  options.errorFd = errors[1];
-  Process door(options);
-  close(output[1]);
-  close(errors[1]);
-  Stream out(output[0]), err(errors[0]);
-  EXPECT_EQ("exit 0", Describe(door.WaitForExit()));
-  EXPECT_TRUE(err.WaitForEnd());
-  EXPECT_TRUE(out.WaitForEnd());
-  EXPECT_EQ("", out.Received());
-  EXPECT_NE(std::string::npos, err.Received().find("local logon")) << err.Received();
-  EXPECT_NE(std::string::npos, err.Received().find("not a terminal")) << err.Received();
-  EXPECT_EQ(dropFile, node_.Read(logon.fileName));
-  EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
+  struct stat before;
+  ASSERT_EQ(0, stat((node_.Path() / logon.fileName).c_str(), &before));
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"});
+  ASSERT_TRUE(call.Caller().WaitFor(" \x1b[6n"));
+  call.Caller().Send("\x1b[1;1R");
+  ASSERT_TRUE(call.Caller().WaitFor("Do You Want To leave A Thought"));
+  call.HangUp();
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  struct stat after;
+  ASSERT_EQ(0, stat((node_.Path() / logon.fileName).c_str(), &after));
+  EXPECT_NE(before.st_ino, after.st_ino) << "not written back";
+  EXPECT_EQ(logon.lines.size(), node_.Lines(logon.fileName).size());
+}
+
+// LINTEL_CONSOLE naming the caller's own terminal is refused: the caller's keys stay the
+// caller's, and the door still serves the caller.
+TEST_F(DoorLocalLogonTest, ConsoleOnTheCallersOwnLineIsRefused) {
+  const LocalLogon logon = LocalLogons()[0];
+  WriteNode(logon);
+  std::string callerPath = "/proc/self/fd/0";
+  PtyCall call(node_, {"DRIFT10.CFG", "/FD"}, {{"LINTEL_CONSOLE", callerPath}});
+  Stream& caller = call.Caller();
+  ASSERT_TRUE(caller.WaitFor(" \x1b[6n")) << caller.Received();
+  caller.Send("\x1b[1;1R");
+  ASSERT_TRUE(caller.WaitFor("Do You Want To leave A Thought"));
+  // Nothing of the local screen's rendering (UTF-8 boxes, the alternate screen) reaches it.
+  EXPECT_EQ(std::string::npos, caller.Received().find("\xE2\x95"));
+  EXPECT_EQ(std::string::npos, caller.Received().find("\x1b[?1049h"));
+  caller.Send(std::string(kSysopKeys) + "touch OWNED\rexit\rn");
+  EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
+  EXPECT_FALSE(fs::exists(node_.Path() / "OWNED"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// DetectAnsi's wait for the cursor-position report, and the report that comes too late.
+// DetectAnsi's wait for the cursor-position report; the report that comes too late and
+// every other escape sequence from the caller's terminal kept out of the answers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,9 +96,7 @@ TEST_F(DetectAnsiTest, LateReportIsNotTakenAsKeys) {
       {"split on a slow link", 40, {{2500, "\x1b[1"}, {2540, "0;8"}, {2580, "0R"}, {2700, "ok\r"}}, "ok"},
       {"typed with it", 40, {{2500, "a\x1b[1;1Rb\r"}}, "ab"},
       {"two in a row", 40, {{2500, "\x1b\x1b[1;1R\x1b[2;2Rz\r"}}, "z"},
-      // What is not a report reaches the answer as before.
-      {"an arrow key", 40, {{2500, "a\x1b[Ab\r"}}, "a[Ab"},
-      {"an unfinished report", 40, {{2500, "\x1b[12"}, {4000, "x\r"}}, "[12x"},
+      {"an unfinished report", 40, {{2500, "\x1b[12"}, {4000, "x\r"}}, "x"},
       {"Esc alone", 40, {{2500, "\x1b"}, {4000, "x\r"}}, "x"},
   };
   for (const Case& c : cases) {
@@ -115,9 +114,39 @@ TEST_F(DetectAnsiTest, OrdinaryKeysAreNotHeldBack) {
   line.Arrive(1000, "a");
   EXPECT_EQ("a", Answer(1));
   EXPECT_EQ(1000, Now());
-  line.Arrive(2000, "\x1b[Ax");  // an arrow key goes on at once too
-  EXPECT_EQ("[", Answer(1));
+  line.Arrive(2000, "\x1b[Ax");  // the key after an arrow goes on at once too
+  EXPECT_EQ("x", Answer(1));
   EXPECT_EQ(2000, Now());
+}
+
+// What a telnet client or terminal sends for the caller's arrows, function keys and the
+// like never reaches an answer (nor DRIFT.DAT, nor the next caller's screen).
+TEST_F(DetectAnsiTest, CallerEscapeSequencesAreNotText) {
+  struct Case {
+    const char* name;
+    Arrivals arrivals;
+    const char* answer;
+  } cases[] = {
+      {"arrows, CSI", {{10, "\x1b[D\x1b[Dab\x1b[A\x1b[C\r"}}, "ab"},
+      {"arrows, SS3", {{10, "\x1bOAa\x1bOBb\x1bOC\x1bOD\r"}}, "ab"},
+      {"function keys", {{10, "\x1bOP\x1b[15~\x1b[21~x\x1b[1;5P\r"}}, "x"},
+      {"with modifiers", {{10, "\x1b[1;5Cx\x1b[3;2~y\r"}}, "xy"},
+      {"Home, End, Delete", {{10, "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[3~ok\r"}}, "ok"},
+      {"split over reads", {{10, "a\x1b"}, {30, "["}, {50, "2"}, {70, "1~b\r"}}, "ab"},
+      {"parameters without end", {{10, "\x1b[" + std::string(100000, '1') + "Az\r"}}, "z"},
+      {"a control byte ends one", {{10, "a\x1b[12\rb"}}, "a"},
+      {"Esc then a letter", {{10, "\x1bxy\r"}}, "xy"},
+      {"Esc Esc then a sequence", {{10, "\x1b\x1b[Dq\r"}}, "q"},
+      {"a begun sequence that stops", {{10, "\x1b["}, {1000, "A\r"}}, "A"},
+      {"SS3 that stops", {{10, "k\x1bO"}, {1000, "\r"}}, "k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin(-1);
+    int64_t start = Now();
+    for (const auto& [atMs, bytes] : c.arrivals) line.Arrive(start + atMs, bytes);
+    EXPECT_EQ(c.answer, Answer(40));
+  }
 }
 
 }  // namespace

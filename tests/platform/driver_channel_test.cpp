@@ -12,6 +12,8 @@
 
 #include "platform/failure.h"
 #include "platform/hangup_signals.h"
+#include "platform/poll_waiter.h"
+#include "platform/posix_clock.h"
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
@@ -362,4 +364,44 @@ TEST_F(DriverChannelTest, TimeWithoutSendingIsNoStallOfTheCaller) {
     line.SendPending();
   }
   EXPECT_TRUE(line.CarrierLost());
+}
+
+// Echoes held while keys are buffered leave in one write: when the hold ends, or when the
+// wait is about to sleep; and what the wait's poll() found is what the next look reads.
+TEST_F(DriverChannelTest, HeldOutputLeavesInOneWriteAndTheWaitSendsIt) {
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(Name(kind));
+    Transport t(kind);
+    DriverChannel line(t.lineIn, t.lineOut, false);
+    OpenFossil(line);
+    line.HoldOutput(true);
+    for (char c : std::string("abc")) line.Send(std::string(1, c));
+    EXPECT_TRUE(line_test::PeerHasNothing(t.peerRead));
+    line.HoldOutput(false);
+    EXPECT_EQ("abc", line_test::ReadFromPeerNow(t.peerRead));
+
+    PosixClock clock;
+    PollWaiter waiter(clock, &line, nullptr);
+    line.HoldOutput(true);
+    line.Send("de");
+    line_test::WriteToPeer(t.peerWrite, "k");  // a key buffered: nothing goes out yet
+    for (int64_t start = line_test::NowMs(); !line.ByteWaiting() && line_test::NowMs() - start < 5000;) {
+      pollfd p = {line.WaitHandle(), POLLIN, 0};
+      poll(&p, 1, 100);
+    }
+    waiter.Wait(Waiter::kLine, clock.SteadyMilliseconds() + 5000);
+    EXPECT_TRUE(line_test::PeerHasNothing(t.peerRead));
+    EXPECT_EQ('k', line.TakeByte());
+    waiter.Wait(Waiter::kLine, clock.SteadyMilliseconds() + 50);  // nothing buffered: out before the sleep
+    EXPECT_EQ("de", line_test::ReadFromPeerNow(t.peerRead));
+    line.HoldOutput(false);
+
+    // A byte that comes after a poll() that found nothing is seen by the next wait.
+    waiter.Wait(Waiter::kLine, clock.SteadyMilliseconds() + 20);
+    line_test::WriteToPeer(t.peerWrite, "z");
+    int64_t start = clock.SteadyMilliseconds();
+    while (!line.ByteWaiting() && clock.SteadyMilliseconds() - start < line_test::kDeadlineMs)
+      waiter.Wait(Waiter::kLine, clock.SteadyMilliseconds() + 1000);
+    EXPECT_EQ('z', line.TakeByte());
+  }
 }

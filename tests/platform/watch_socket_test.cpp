@@ -18,6 +18,7 @@
 #include <map>
 
 #include "platform/fake_platform.h"
+#include "platform/poll_waiter.h"
 #include "platform/watch_directory.h"
 #include "terminal/key_parser.h"
 #include "terminal/pc_keys.h"
@@ -319,3 +320,25 @@ TEST_F(WatchSocketTest, StalledViewerCostsTheDoorABoundedBufferThenGetsTheWholeS
 }
 
 }  // namespace
+
+// The door's wait takes a viewer on when it connects, and reads its keys, with no
+// deadline near: the listening socket and the viewers are in the wait's poll().
+TEST_F(WatchSocketTest, TheWaitAcceptsAViewerAndReadsItsKeys) {
+  auto watch = Started(6);
+  watch->Present(Numbered(1));
+  PollWaiter waiter(clock_, nullptr, nullptr);
+  waiter.AddSource(watch.get());
+  TestViewer viewer(Connect(watch->Path()));
+  ASSERT_GE(viewer.fd, 0);
+  auto start = std::chrono::steady_clock::now();
+  auto waitFor = [&](auto done) {
+    while (!done() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+      waiter.Wait(0, clock_.SteadyMilliseconds() + 60000);
+  };
+  waitFor([&] { return watch->ViewerCount() == 1; });
+  EXPECT_EQ(1, watch->ViewerCount());
+  viewer.Send(kWatchKeys, "q");
+  waitFor([&] { return watch->KeyWaiting(); });
+  EXPECT_EQ("q", watch->TakeKey());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
