@@ -15,6 +15,7 @@
 
 #include "door/thought_main.h"
 #include "framework/error_trap.h"
+#include "framework/startup_check.h"
 #include "platform/command_line.h"
 #include "platform/console_terminal.h"
 #include "platform/device_channel.h"
@@ -85,11 +86,40 @@ class ConsoleCatchup : public WaitSource {
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
+// The system as --check uses it: nothing goes to the system log.
+class QuietSystem : public PosixSystem {
+ public:
+  QuietSystem() : PosixSystem(Environment, -1, nullptr, nullptr, nullptr) {}
+  void WriteSystemLog(const std::string&) override {}
+};
+
+// driftdoor --check CONFIGFILE [switches]: what the door would do, or why it would stop.
+int RunCheck(const CommandLine& command) {
+  PosixClock clock;
+  PosixFiles files(CurrentDirectory(), Environment);
+  QuietSystem system;
+  LocalScreen screen;
+  PollWaiter waiter(clock, nullptr, nullptr);
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.screen = &screen;
+  platform.system = &system;
+  platform.waiter = &waiter;
+  platform.commandLine = command;
+  InstallPlatform(platform);
+  std::string report;
+  bool runs = CheckStartup(command, report);
+  std::fputs(report.c_str(), stdout);
+  return runs ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Answered before anything is opened: no file, socket or log is touched.
   const CommandLine command = ParseCommandLine(argc, argv);
+  if (command.request == CommandLine::Request::kCheck) return RunCheck(command);
+  // Answered before anything is opened: no file, socket or log is touched.
   if (command.request == CommandLine::Request::kVersion) {
     std::printf("driftdoor %s\n", DRIFT_VERSION);
     return 0;
@@ -98,10 +128,12 @@ int main(int argc, char** argv) {
     std::printf(
         "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
         "       driftdoor LOCAL\n"
+        "       driftdoor --check CONFIGFILE [/FD]\n"
         "       driftdoor -h | --help | --version\n"
         "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
         "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
-        "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n");
+        "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+        "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n");
     return 0;
   }
   bool callerOnStandardStreams = command.CallerOnStandardStreams();

@@ -42,7 +42,11 @@ CommandLine ParseCommandLine(std::string_view given) {
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
+  int first = check ? 2 : 1;
   std::string given;
-  for (int i = 1; i < argc; ++i) given += (i > 1 ? " " : "") + std::string(argv[i]);
-  return ParseCommandLine(given);
+  for (int i = first; i < argc; ++i) given += (i > first ? " " : "") + std::string(argv[i]);
+  CommandLine parsed = ParseCommandLine(given);
+  if (check) parsed.request = CommandLine::Request::kCheck;
+  return parsed;
 }

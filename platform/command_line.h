@@ -8,9 +8,10 @@
 #include <string_view>
 
 struct CommandLine {
-  /// What the program was asked for: a door session, or only its usage or version
-  /// (the one argument "-h", "-?", "--help" or "--version"; nothing else is touched then).
-  enum class Request { kRun, kHelp, kVersion };
+  /// What the program was asked for: a door session; only its usage or version (the one
+  /// argument "-h", "-?", "--help" or "--version"; nothing else is touched then); or,
+  /// with "--check" first, what a session with the rest of the line would do.
+  enum class Request { kRun, kHelp, kVersion, kCheck };
   Request request = Request::kRun;
   /// As the BBS gave it: the arguments joined by one blank.
   std::string given;
@@ -32,7 +33,7 @@ struct CommandLine {
 
 /// Parses the text of the command line (the arguments joined by one blank).
 CommandLine ParseCommandLine(std::string_view given);
-/// Parses main's arguments.
+/// Parses main's arguments; after "--check", the arguments that follow it.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 /// The decimal number the text begins with, as an interrupt switch gives it; 0 unless its

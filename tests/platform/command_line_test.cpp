@@ -1,5 +1,5 @@
 // The command line's one parse: the node file, the switches wherever they stand and in
-// any case, and the usage and version requests that touch nothing.
+// any case, the usage and version requests that touch nothing, and --check.
 #include "platform/command_line.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +50,16 @@ TEST(CommandLine, UsageAndVersionOnlyAsTheOneArgument) {
   EXPECT_EQ("--help DRIFT1.CFG", session.given);
   EXPECT_EQ("--HELP", session.configFile);
   EXPECT_EQ("", ParseCommandLine(1, none).given);
+}
+
+TEST(CommandLine, CheckTakesTheLineAfterIt) {
+  const char* check[] = {"driftdoor", "--check", "drift1.cfg", "/fd"};
+  CommandLine parsed = ParseCommandLine(4, check);
+  EXPECT_EQ(Request::kCheck, parsed.request);
+  EXPECT_EQ("drift1.cfg /fd", parsed.given);
+  EXPECT_EQ("DRIFT1.CFG", parsed.configFile);
+  EXPECT_TRUE(parsed.CallerOnStandardStreams());
+  EXPECT_EQ(Request::kRun, ParseCommandLine("--check DRIFT1.CFG").request);  // only as main's first argument
 }
 
 }  // namespace
