@@ -5,7 +5,8 @@
 
 void DoorStartup();
 void DetectAnsi();
-/// Waits count seconds doing nothing else.
+/// Waits count seconds (of kCountedSecondMilliseconds) taking no key; viewers are served
+/// and output queued for a slow caller goes on meanwhile. Carrier loss ends it early.
 void WaitSeconds(int16_t count);
 void GetDosVersion(int16_t& major, int16_t& minor);
 

@@ -1,5 +1,5 @@
-// One poll() per wait: no busy waiting, and no second of the clock skipped, since the
-// timeout ends just after the next second begins. What is known needs no system call:
+// One poll() per wait, until the caller's deadline: no busy waiting, and no wake-up for
+// nothing (the caller names the next second anything is due). What is known needs no system call:
 // input already buffered returns at once, and what poll() found is handed back to the
 // line, the keyboard and the other sources, so none of them reads or accepts for nothing.
 #include "platform/poll_waiter.h"
@@ -13,17 +13,23 @@
 
 namespace {
 constexpr short kInputEvents = POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL;
+constexpr int kPendingOutputMilliseconds = 1000;
+constexpr int64_t kLongestPoll = 24 * 3600 * 1000;  // fits poll()'s int
 }  // namespace
 
 int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const {
-  int timeout = 1000 - clock_.Now().millisecond + 1;
+  // Output queued for a slow caller is looked at once a second: its stall is timed.
+  int timeout = line_ != nullptr && line_->PendingOutputHandle() >= 0 ? kPendingOutputMilliseconds : -1;
+  auto shorten = [&timeout](int64_t milliseconds) {
+    if (timeout < 0 || milliseconds < timeout) timeout = static_cast<int>(std::max<int64_t>(milliseconds, 0));
+  };
   if (keyboard_ != nullptr && (sources & kKeyboard) != 0) {
     int pending = keyboard_->PendingMilliseconds();
-    if (pending >= 0 && pending < timeout) timeout = pending;
+    if (pending >= 0) shorten(pending);
   }
   for (const WaitSource* source : sources_) deadlineMs = std::min(deadlineMs, source->ServeByMs());
-  int64_t left = deadlineMs - clock_.SteadyMilliseconds();
-  if (left < timeout) timeout = static_cast<int>(std::max<int64_t>(left, 0));
+  if (deadlineMs != kNoDeadline)
+    shorten(std::min<int64_t>(deadlineMs - clock_.SteadyMilliseconds(), kLongestPoll));
   return timeout;
 }
 
