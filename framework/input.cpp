@@ -81,6 +81,11 @@ int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
   return Pf().clock->SteadyMilliseconds() + int64_t{soonest} * 1000 - now.millisecond;
 }
 
+bool CallerBytesBuffered() {
+  SerialLine* line = Pf().line;
+  return line != nullptr && line->IsOpen() && line->InputBuffered();
+}
+
 void PlaceLocalCursor() { Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn); }
 
 // While it lives, what goes to the caller waits for the loop's next sleep (or a bound),
@@ -93,6 +98,11 @@ class HeldEchoes {
   HeldEchoes& operator=(const HeldEchoes&) = delete;
   void Hold(bool on) {
     if (line_ != nullptr) line_->HoldOutput(on);
+  }
+  /// What is held goes out now; what follows is held again.
+  void Send() {
+    Hold(false);
+    Hold(true);
   }
 
  private:
@@ -193,17 +203,22 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   HeldEchoes heldEchoes;
 
   for (bool firstPass = true;; firstPass = false) {
-    if (!firstPass && !Input.RemoteKeys.Ready()) {
+    // Keys already here are taken without a wait (it would return at once).
+    bool waited = firstPass;
+    if (!firstPass && !Input.RemoteKeys.Ready() && !CallerBytesBuffered()) {
       int32_t before = SecondsSinceMidnight();
       int64_t until = std::min(NextDuePassMs(entryTime, timeoutSeconds), Input.RemoteKeys.HeldUntilMs());
       Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, until);
       if (SecondsSince(before) >= 2) refreshed = false;
+      waited = true;
     }
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
-    PublishWatchState();
     if (SecondsSinceMidnight() % 30 == 0) {
-      if (!refreshed) RefreshStatus();
+      if (!refreshed) {
+        RefreshStatus();
+        PublishWatchState();
+      }
       refreshed = true;
     } else {
       refreshed = false;
@@ -240,6 +255,12 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
         }
       }
     }
+
+    // The echo goes out now, unless more keys are here to go out with theirs.
+    if (!Input.RemoteKeys.Ready() && !CallerBytesBuffered()) heldEchoes.Send();
+    // The viewers' state changes with the clock and the sysop's keys (published where they
+    // act), never with the caller's: a burst of keys is not published key by key.
+    if (waited) PublishWatchState();
 
     if (complete) {
       if (Input.NoNewlineAfterInput == 1) {

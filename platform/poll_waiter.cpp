@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
 namespace {
@@ -68,6 +69,12 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
     keysAt = static_cast<int>(handles.size());
     handles.push_back({keyboard_->WaitHandle(), POLLIN, 0});
   }
+  // A hang-up signal between the look at the notification above and poll() wakes it too.
+  int signalAt = -1;
+  if (HangupWakeHandle() >= 0) {
+    signalAt = static_cast<int>(handles.size());
+    handles.push_back({HangupWakeHandle(), POLLIN, 0});
+  }
   std::vector<WaitHandle> more;
   std::vector<size_t> firstOf;  // each source's first handle in more
   for (WaitSource* source : sources_) {
@@ -83,6 +90,7 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
   // same here: return, and the loop looks at what changed (and sends what is queued).
   bool polled = poll(handles.data(), handles.size(), timeout) >= 0;
+  if (polled && signalAt >= 0 && handles[signalAt].revents != 0) DrainHangupWake();
   if (polled && lineAt >= 0) line_->NoteReadiness((handles[lineAt].revents & kInputEvents) != 0);
   if (polled && keysAt >= 0) keyboard_->NoteReadiness((handles[keysAt].revents & kInputEvents) != 0);
   for (size_t i = 0; i < more.size(); ++i) more[i].ready = polled && handles[moreAt + i].revents != 0;

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "platform/fake_platform.h"
+#include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
 namespace {
@@ -177,4 +179,17 @@ TEST_F(PollWaiterTest, SendsOnQueuedOutputAndWakesWhenTheLineTakesMore) {
   // No room: the wait looks again after a second, for the slow caller's stall is timed.
   EXPECT_EQ(1000, waiter.TimeoutMilliseconds());
   EXPECT_GE(MillisecondsToWait(waiter), kWokenMs);
+}
+
+// A hang-up signal that lands after the wait looked at the notification, just before
+// poll() starts, still wakes it: poll() watches a pipe the handler writes to.
+TEST_F(PollWaiterTest, AHangUpSignalJustBeforeThePollStillWakesIt) {
+  InstallHangupSignals();
+  raise(SIGHUP);
+  ClearCarrierLost();  // as though it came after the look
+  ClearHangupSignalled();
+  EXPECT_LT(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 20000),
+            kWokenMs);
+  EXPECT_GE(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100),
+            100);
 }
