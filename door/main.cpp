@@ -16,6 +16,7 @@
 #include "door/thought_main.h"
 #include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
+#include "framework/startup_check.h"
 #include "platform/console_terminal.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
@@ -85,9 +86,40 @@ class ConsoleCatchup : public WaitSource {
   const std::unique_ptr<TerminalMirror>& mirror_;
 };
 
+// The system as --check uses it: nothing goes to the system log.
+class QuietSystem : public PosixSystem {
+ public:
+  QuietSystem() : PosixSystem(Environment, -1, nullptr, nullptr, nullptr) {}
+  void WriteSystemLog(const std::string&) override {}
+};
+
+// driftdoor --check CONFIGFILE [switches]: what the door would do, or why it would stop.
+int RunCheck(int argc, char** argv) {
+  std::string commandLine;
+  for (int i = 2; i < argc; ++i) commandLine += (i > 2 ? " " : "") + std::string(argv[i]);
+  PosixClock clock;
+  PosixFiles files(CurrentDirectory(), Environment);
+  QuietSystem system;
+  LocalScreen screen;
+  PollWaiter waiter(clock, nullptr, nullptr);
+  Platform platform;
+  platform.clock = &clock;
+  platform.files = &files;
+  platform.screen = &screen;
+  platform.system = &system;
+  platform.waiter = &waiter;
+  platform.commandLine = commandLine;
+  InstallPlatform(platform);
+  std::string report;
+  bool runs = CheckStartup(commandLine, report);
+  std::fputs(report.c_str(), stdout);
+  return runs ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string_view(argv[1]) == "--check") return RunCheck(argc, argv);
   // Answered before anything is opened: no file, socket or log is touched.
   if (argc == 2) {
     std::string_view argument = argv[1];
@@ -99,10 +131,12 @@ int main(int argc, char** argv) {
       std::printf(
           "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
           "       driftdoor LOCAL\n"
+          "       driftdoor --check CONFIGFILE [/FD]\n"
           "       driftdoor -h | --help | --version\n"
           "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
           "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
-          "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n");
+          "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+          "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n");
       return 0;
     }
   }

@@ -114,8 +114,7 @@ void ReadDropFile(LocationMarker& marker) {
   for (const DropFileFamily& family : DropFileFamilies()) {
     marker.Set(family.location);
     if (!NamesFamily(Caller.DropFilePath, family)) continue;
-    if (family.portFromNodeConfig) ReadGtuserNodeLines();
-    return family.read();
+    return ReadDropFileOfFamily(family);
   }
   NoDropFileFamily();
 }
@@ -171,6 +170,17 @@ void TakeOverHandedLine() {
 }
 
 }  // namespace
+
+const DropFileFamily* DropFileFamilyOf(const std::string& path) {
+  for (const DropFileFamily& family : DropFileFamilies())
+    if (NamesFamily(path, family)) return &family;
+  return nullptr;
+}
+
+void ReadDropFileOfFamily(const DropFileFamily& family) {
+  if (family.portFromNodeConfig) ReadGtuserNodeLines();
+  family.read();
+}
 
 void OpenSerialPort() {
   if (Session.UseFossil != 0) {

@@ -2,8 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct DropFileFamily;
 
 void DoorStartup();
+/// The family whose name ends the drop file's path (as the node configuration gives it,
+/// upper-cased), or nullptr.
+const DropFileFamily* DropFileFamilyOf(const std::string& path);
+/// Reads the drop file as start-up does: a GTUSER.BBS node's COM port and node number
+/// from lines 5 and 6 of the node configuration first, then the family's reader.
+void ReadDropFileOfFamily(const DropFileFamily& family);
 void DetectAnsi();
 /// Waits count seconds (of kCountedSecondMilliseconds) taking no key; viewers are served
 /// and output queued for a slow caller goes on meanwhile. Carrier loss ends it early.

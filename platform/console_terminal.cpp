@@ -24,6 +24,11 @@ ConsoleTerminal Refused(const std::string& path, const std::string& why) {
 }
 }  // namespace
 
+bool SameOpenDevice(int a, int b) {
+  struct stat first, second;
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && SameDevice(first, second);
+}
+
 ConsoleTerminal OpenConsoleTerminal(const std::optional<std::string>& path,
                                     std::initializer_list<int> callerFds) {
   if (!path || path->empty()) return {};

@@ -17,3 +17,7 @@ struct ConsoleTerminal {
 /// that is the same device as any of callerFds (the caller's line).
 ConsoleTerminal OpenConsoleTerminal(const std::optional<std::string>& path,
                                     std::initializer_list<int> callerFds);
+
+/// Whether two descriptors are the same open file or device (a terminal opened again by its
+/// name is another description of the same device).
+bool SameOpenDevice(int a, int b);

@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int kLastPort = 15;
-constexpr int kFlowSoftware = 1, kFlowHardware = 2;
 
 [[noreturn]] void Unavailable(const std::string& path, const std::string& reason) {
   throw RuntimeFailure(kErrorDeviceUnavailable, "Open", path, reason);

@@ -30,9 +30,13 @@ bool DriverChannel::HandlesUsable() const {
   return inputFlags >= 0 && outputFlags >= 0 && Readable(inputFlags) && Writable(outputFlags);
 }
 
-void DriverChannel::MakeTerminalRaw() {
+// A terminal line honours the caller's XON/XOFF when the door opens it with software flow
+// control, as a serial device does; the keys then never reach the door.
+void DriverChannel::MakeTerminalRaw(int flowControl) {
   if (ownsTerminal_ || callerTerminal.Active() || !isatty(inputFd_)) return;
-  ownsTerminal_ = callerTerminal.Start(inputFd_, kLineRaw);
+  RawModes modes = kLineRaw;
+  if ((flowControl & kFlowSoftware) != 0) modes.inputOn |= IXON | IXOFF;
+  ownsTerminal_ = callerTerminal.Start(inputFd_, modes);
 }
 
 void DriverChannel::Restore() {
@@ -41,7 +45,7 @@ void DriverChannel::Restore() {
   RestoreTerminal();
 }
 
-void DriverChannel::Open(int, uint16_t& word, int, int, int32_t, int, bool fossil) {
+void DriverChannel::Open(int, uint16_t& word, int, int, int32_t, int flowControl, bool fossil) {
   bool usable = HandlesUsable();
   if (fossil) {
     word = usable ? kFossilSignature : 0;
@@ -60,7 +64,7 @@ void DriverChannel::Open(int, uint16_t& word, int, int, int32_t, int, bool fossi
     io_.Purge();
   }
   // A reopen (the idle reset) keeps what the caller typed meanwhile.
-  if (usable) MakeTerminalRaw();
+  if (usable) MakeTerminalRaw(flowControl);
   if (telnet_ && usable && !openingSent_) {
     openingSent_ = true;
     io_.SendVerbatim(kTelnetOpening);

@@ -59,7 +59,7 @@ class DriverChannel : public SerialLine {
   bool open_ = false, attached_ = false, openingSent_ = false, ownsTerminal_ = false;
   LineIo io_;
   bool HandlesUsable() const;
-  void MakeTerminalRaw();
+  void MakeTerminalRaw(int flowControl);
 };
 
 /// Puts back the terminal a driver channel made raw, if any. For exit paths that skip

@@ -20,6 +20,8 @@
 
 #include "platform/failure.h"
 #include "platform/fd_guard.h"
+#include "platform/rewrite_record.h"
+#include "platform/watch_directory.h"
 
 namespace {
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -227,41 +229,24 @@ std::optional<pid_t> TemporaryFileOwner(std::string_view name) {
   return value;
 }
 
-// Seconds since the epoch at which the process now holding pid started; nullopt when it
-// cannot be told (no /proc, or the process has gone meanwhile).
-std::optional<long long> ProcessStart(pid_t pid) {
-  auto slurp = [](const std::string& path) {
-    std::string text;
-    FdGuard fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return text;
-    char chunk[4096];
-    for (ssize_t got; (got = read(fd.get(), chunk, sizeof chunk)) > 0;)
-      text.append(chunk, static_cast<size_t>(got));
-    return text;
-  };
-  // Field 22, counted after the command name, which may hold blanks and parentheses.
-  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
-  size_t at = stat.rfind(')');
-  if (at == std::string::npos) return std::nullopt;
-  unsigned long long ticks = 0;
-  int field = 2;
-  for (size_t i = at + 1; i < stat.size() && field <= 22; ++i)
-    if (stat[i] == ' ')
-      ++field;
-    else if (field == 22 && stat[i] >= '0' && stat[i] <= '9')
-      ticks = ticks * 10 + static_cast<unsigned>(stat[i] - '0');
-  std::string boot = slurp("/proc/stat");
-  size_t btime = boot.find("\nbtime ");
-  long hertz = sysconf(_SC_CLK_TCK);
-  if (field < 22 || btime == std::string::npos || hertz <= 0) return std::nullopt;
-  return std::atoll(boot.c_str() + btime + 7) +
-         static_cast<long long>(ticks / static_cast<unsigned long long>(hertz));
-}
 }  // namespace
 
 PosixFiles::PosixFiles(std::string baseDirectory, EnvironmentLookup environment)
-    : resolver_(baseDirectory.empty() ? "." : std::move(baseDirectory),
-                DosPathHooks{KindOf, ListDirectory, std::move(environment)}) {}
+    : environment_(std::move(environment)),
+      resolver_(baseDirectory.empty() ? "." : std::move(baseDirectory),
+                DosPathHooks{KindOf, ListDirectory, environment_}) {}
+
+RewriteRecords& PosixFiles::Records() {
+  if (!records_) {
+    // Records hold what the door writes for its callers: only a directory of our own.
+    EnvironmentLookup environment = environment_;
+    if (!environment) environment = [](std::string_view) { return std::optional<std::string>(); };
+    std::optional<std::string> chosen = environment("LINTEL_REDO_DIR");
+    records_.emplace(chosen && !chosen->empty() ? *chosen : WatchDirectoryPath(environment));
+    records_->CompleteAll();
+  }
+  return *records_;
+}
 
 PosixFiles::Resolved PosixFiles::ResolveDetailed(std::string_view dosPath, const char* operation) {
   DosPathResult resolved = resolver_.Resolve(dosPath);
@@ -283,15 +268,7 @@ void PosixFiles::RemoveLeftovers(const std::string& directory) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     // Only a writer that is gone: a live door (ours or another node's) is still writing.
-    // A process that started well after the file was last written, this door included,
-    // took the pid again.
-    constexpr long long kClockSlack = 10;
-    bool gone = kill(*owner, 0) != 0 && errno == ESRCH;
-    if (!gone) {
-      std::optional<long long> started = ProcessStart(*owner);
-      gone = started && *started > static_cast<long long>(st.st_mtime) + kClockSlack;
-    }
-    if (gone) unlink(path.c_str());
+    if (WriterGone(*owner, st.st_mtime)) unlink(path.c_str());
   }
   closedir(dir);
 }
@@ -303,7 +280,12 @@ int PosixFiles::OpenExisting(const Resolved& name, int flags, const char* operat
   int fd;
   do fd = open(name.host.c_str(), flags, 0644);
   while (fd < 0 && errno == EINTR);
-  if (fd >= 0) return fd;
+  if (fd >= 0) {
+    // A rewrite a door killed midway left unfinished is finished before any use.
+    FdGuard guard(fd);
+    Records().CompleteFor(fd, name.host);
+    return guard.release();
+  }
   int error = errno;
   if (error == ENOENT && ((flags & O_CREAT) != 0 || !IsDirectory(ParentOf(name.host))))
     Fail(kErrorPathNotFound, operation, name.host, std::strerror(error));
@@ -361,20 +343,34 @@ int64_t PosixFiles::FileLength(std::string_view dosPath) {
 
 namespace {
 // Writes the content over the file's own bytes and cuts it to length: owner, mode and
-// links stay. Room is reserved first, so a full disk fails before an old byte changes.
-void RewriteInPlace(int fd, std::string_view content, const std::string& path) {
+// links stay. Room is reserved first, so a full disk fails before an old byte changes;
+// then the redo record, so a kill between the write and the cut is finished later. A
+// failure after the record leaves it, for the same reason.
+void RewriteInPlace(int fd, std::string_view content, const std::string& path, RewriteRecords& records) {
+  RewriteStep("fallocate");
   if (!content.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS)
     FailErrno(errno, "write", path);
+  std::string absolute = path;
+  if (absolute.empty() || absolute[0] != '/') {
+    char* here = getcwd(nullptr, 0);
+    if (here != nullptr) absolute = Join(here, path);
+    free(here);
+  }
+  bool recorded = records.Begin(fd, absolute, content);
   size_t done = 0;
   while (done < content.size()) {
+    RewriteStep("pwrite");
     ssize_t put = pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) FailErrno(errno, "write", path);
     done += static_cast<size_t>(put);
   }
+  RewriteStep("ftruncate");
   if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) FailErrno(errno, "write", path);
+  RewriteStep("fsync");
   if (fsync(fd) != 0) FailErrno(errno, "write", path);
+  if (recorded) records.End(fd);
 }
 }  // namespace
 
@@ -422,7 +418,8 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
     int error = errno;
     if ((error == EEXIST || error == EINTR) && attempt < 100) continue;
     // A folder the door may not write (the BBS's own) with a file it may.
-    if (exists && (error == EACCES || error == EPERM)) return RewriteInPlace(existing.get(), content, target);
+    if (exists && (error == EACCES || error == EPERM))
+      return RewriteInPlace(existing.get(), content, target, Records());
     if (error == ENOENT) Fail(kErrorPathNotFound, "write", target, std::strerror(error));
     FailErrno(error, "write", target);
   }
@@ -440,7 +437,7 @@ void PosixFiles::ReplaceWhole(std::string_view dosPath, std::string_view content
       close(guard.release());
       unlink(temporary.c_str());
       leftover.Keep();
-      return RewriteInPlace(existing.get(), content, target);
+      return RewriteInPlace(existing.get(), content, target, Records());
     }
     if (fchmod(fd, old.st_mode & 07777) != 0) { /* keep the default mode */
     }

@@ -1,7 +1,8 @@
 // Files by DOS-style names on a POSIX file system. Names go through the DOS-path resolver
 // (platform/dos_path.h), which driftcfg shares; it remembers each entry a name matched,
 // so a read and the write-back of a file never part over case twins ("Drift.dat" beside
-// "DRIFT.DAT"). All descriptors are O_CLOEXEC.
+// "DRIFT.DAT"). All descriptors are O_CLOEXEC. Every open first finishes an in-place
+// rewrite a killed door left unfinished on that file.
 // The first read or replacement in a directory removes the door's own temporary files
 // (".NAME.PID.N.tmp") that a process now gone, killed mid-write, left there.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/files.h"
+#include "platform/rewrite_record.h"
 
 class PosixFiles : public Files {
  public:
@@ -35,7 +37,8 @@ class PosixFiles : public Files {
   /// and the link stays. A new file gets 0644 less the umask. An existing target this
   /// process may not write fails as opening it for writing does (70), untouched; one it
   /// may write but not replace with the same owner, or in a folder it may not write, is
-  /// rewritten in place (written, cut to length, fsync).
+  /// rewritten in place (written, cut to length, fsync) behind a redo record
+  /// (platform/rewrite_record.h), so a kill midway is finished by the next open.
   void ReplaceWhole(std::string_view dosPath, std::string_view content) override;
   /// O_APPEND, created 0644 when missing; the bytes go in one write where the system
   /// allows (the rest follows on a short write).
@@ -55,8 +58,11 @@ class PosixFiles : public Files {
   Resolved ResolveDetailed(std::string_view dosPath, const char* operation);
 
  private:
+  EnvironmentLookup environment_;
   DosPathResolver resolver_;
-  std::set<std::string> swept_;  // directories already cleared of leftovers
+  std::optional<RewriteRecords> records_;  // made on first use, which finishes old ones
+  std::set<std::string> swept_;            // directories already cleared of leftovers
+  RewriteRecords& Records();
   int OpenExisting(const Resolved& name, int flags, const char* operation);
   void RemoveLeftovers(const std::string& directory);
 };

@@ -3,6 +3,7 @@
 // waits, as system(3) does, so a Ctrl-C in the shell does not end the session.
 #include "platform/posix_system.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -14,8 +15,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
+#include "platform/console_terminal.h"
 #include "platform/failure.h"
+#include "platform/fd_guard.h"
 #include "platform/hangup_signals.h"
 
 extern char** environ;
@@ -122,31 +126,46 @@ void PosixSystem::Bell() {
 
 // Our own client of the log socket rather than syslog(3), whose send blocks while the
 // daemon's queue is full: a trace line is dropped then, the door never waits for it.
+// Where no log daemon listens (many containers), the line goes to the file LINTEL_TRACE
+// names, else to standard error when that is neither standard input nor output (under a
+// BBS those are the caller's line, or the sysop's screen in a local run).
 void PosixSystem::WriteSystemLog(const std::string& line) {
-  static int logFd = -1;
+  int& logFd = logFd_;
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::strcpy(address.sun_path, "/dev/log");
+  logSocketPath_.copy(address.sun_path, sizeof address.sun_path - 1);
   time_t now = time(nullptr);
   tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%b %e %H:%M:%S", &local);
-  std::string message = "<" + std::to_string(LOG_USER | LOG_NOTICE) + ">" + stamp + " driftdoor[" +
-                        std::to_string(getpid()) + "]: " + line;
+  std::string tagged = std::string(stamp) + " driftdoor[" + std::to_string(getpid()) + "]: " + line;
+  std::string message = "<" + std::to_string(LOG_USER | LOG_NOTICE) + ">" + tagged;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (logFd < 0) {
       logFd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      if (logFd < 0) return;
-      if (connect(logFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+      if (logFd >= 0 && connect(logFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         close(logFd);
         logFd = -1;
-        return;  // no log daemon: nothing to tell
       }
+      if (logFd < 0) break;  // no log daemon
     }
     if (send(logFd, message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno == EAGAIN)
       return;
     close(logFd);  // the daemon restarted: connect again once
     logFd = -1;
+  }
+  std::string trace = tagged + "\n";
+  std::optional<std::string> file = environment_ ? environment_("LINTEL_TRACE") : std::nullopt;
+  if (file && !file->empty()) {
+    FdGuard fd(open(file->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd.get() >= 0) {
+      ssize_t ignored = write(fd.get(), trace.data(), trace.size());  // one write: whole lines
+      (void)ignored;
+    }
+  } else if (fcntl(STDERR_FILENO, F_GETFD) >= 0 && !SameOpenDevice(STDERR_FILENO, STDIN_FILENO) &&
+             !SameOpenDevice(STDERR_FILENO, STDOUT_FILENO)) {
+    ssize_t ignored = write(STDERR_FILENO, trace.data(), trace.size());
+    (void)ignored;
   }
 }

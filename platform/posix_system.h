@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/posix_files.h"
 #include "platform/system.h"
@@ -30,10 +31,14 @@ class PosixSystem : public System {
   void RunCommandInterpreter() override;
   bool CanRunCommandInterpreter() const override { return sysopTerminal_ >= 0; }
   void Bell() override;
-  /// To the system log (/dev/log): ident "driftdoor", facility user, level notice; never waits.
+  /// To the system log (/dev/log): ident "driftdoor", facility user, level notice; never
+  /// waits. With no log daemon there, to the file LINTEL_TRACE names, else to standard
+  /// error when that is neither standard input nor output (never the caller's line).
   void WriteSystemLog(const std::string& line) override;
+  /// Where the system log listens (/dev/log unless set).
+  void SetSystemLogSocket(std::string path) { logSocketPath_ = std::move(path); }
 
-  /// The sysop's terminal found only after start-up (a local logon under "/FD").
+  /// The sysop's terminal found only after start-up.
   void SetSysopTerminal(int fd) { sysopTerminal_ = fd; }
   /// The program RunCommandInterpreter starts.
   std::string CommandInterpreter() const;
@@ -42,4 +47,6 @@ class PosixSystem : public System {
   EnvironmentLookup environment_;
   int sysopTerminal_;
   std::function<void()> beforeShell_, afterShell_, bell_;
+  std::string logSocketPath_ = "/dev/log";
+  int logFd_ = -1;
 };

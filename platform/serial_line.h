@@ -9,6 +9,9 @@
 
 constexpr uint16_t kFossilSignature = 0x1954;
 
+/// Flow-control bits of Open: XON/XOFF from and to the caller, RTS/CTS on the device.
+constexpr int kFlowSoftware = 1, kFlowHardware = 2;
+
 class SerialLine {
  public:
   virtual ~SerialLine() = default;

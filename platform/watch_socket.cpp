@@ -262,6 +262,8 @@ bool WatchSocket::AcceptOne() {
     Queue(*viewer, kWatchRefused, "uid " + std::to_string(uid) + " may not watch this door");
   } else if (static_cast<int>(viewers_.size()) >= kMaxWatchViewers) {
     viewer->closing = true;
+    // The state first: a list asks for no more, so sixteen viewers never keep it out.
+    if (hasState_) Queue(*viewer, kWatchState, EncodeWatchState(state_));
     Queue(*viewer, kWatchRefused, "too many viewers");
   } else {
     if (hasState_) Queue(*viewer, kWatchState, EncodeWatchState(state_));

@@ -3,6 +3,7 @@
 // characters count: no overlong form, no surrogate, nothing above U+10FFFF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +20,8 @@ class Utf8Reader {
     kMore,       // the byte starts or continues a character
     kCharacter,  // the byte ends a character: CodePoint()
     kBroken,     // the byte cannot go on the character in progress: Pending() holds the
-                 // bytes so far, which are no character; the byte is not taken
+                 // bytes so far, which are no character; the byte is not taken (Reset(),
+                 // then feed it again: it may start a character of its own)
   };
 
   Step Feed(uint8_t byte);

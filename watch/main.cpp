@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/watch_directory.h"
+#include "watch/elsewhere.h"
 #include "watch/viewer.h"
 #include "watch/watch_client.h"
 
@@ -30,23 +32,34 @@ std::optional<std::string> Environment(std::string_view name) {
   return std::string(value);
 }
 
+// Where doors run that this user's watch directory does not hold ("" when nowhere).
+std::string Elsewhere(const std::string& directory) {
+  return ElsewhereText(DoorFoldersElsewhere(directory), static_cast<long>(geteuid()));
+}
+
 int List(const std::string& directory) {
   std::string problem = CheckWatchDirectory(directory, false);
-  if (!problem.empty()) {
-    // No directory yet is no door yet; anything else the user must hear.
-    if (access(directory.c_str(), F_OK) != 0) return 0;
+  if (!problem.empty() && access(directory.c_str(), F_OK) == 0) {
     std::fprintf(stderr, "driftwatch: %s\n", problem.c_str());
     return 1;
   }
-  for (const NodeListing& node : ListNodes(directory, kListTimeoutMilliseconds))
-    std::printf("%s\n", ListingLine(node).c_str());
+  // No directory yet is no door yet: an empty list, and where doors run if anywhere.
+  std::vector<NodeListing> nodes;
+  if (problem.empty()) nodes = ListNodes(directory, kListTimeoutMilliseconds);
+  for (const NodeListing& node : nodes) std::printf("%s\n", ListingLine(node).c_str());
+  if (nodes.empty()) {
+    std::string elsewhere = Elsewhere(directory);
+    if (!elsewhere.empty())
+      std::fprintf(stderr, "driftwatch: no door runs in %s\n%s", directory.c_str(), elsewhere.c_str());
+  }
   return 0;
 }
 
 int Attach(const std::string& directory, const std::string& label) {
   std::string problem = CheckWatchDirectory(directory, false);
   if (!problem.empty()) {
-    std::fprintf(stderr, "driftwatch: no door is running here (%s)\n", problem.c_str());
+    std::fprintf(stderr, "driftwatch: no door is running here (%s)\n%s", problem.c_str(),
+                 Elsewhere(directory).c_str());
     return 1;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -65,7 +78,8 @@ int Attach(const std::string& directory, const std::string& label) {
                                                                        std::stoi(label.substr(dash + 1)));
   int fd = ConnectToDoor(directory + "/" + socketName, whyNot);
   if (fd < 0) {
-    std::fprintf(stderr, "driftwatch: node %s is not running (%s)\n", label.c_str(), whyNot.c_str());
+    std::fprintf(stderr, "driftwatch: node %s is not running (%s)\n%s", label.c_str(), whyNot.c_str(),
+                 Elsewhere(directory).c_str());
     return 1;
   }
   std::string message;

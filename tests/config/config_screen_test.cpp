@@ -11,14 +11,19 @@ TEST(AnsiColour, MapsPcColourNumbers) {
     int foreground, background;
     const char* sequence;
   };
+  // clang-format off
   const Case kCases[] = {
-      {15, 1, ESC "[0;97;44m"},                               // title: bright white on blue
-      {15, 0, ESC "[0;97;40m"},   {13, 0, ESC "[0;95;40m"},   // examples: light magenta
-      {3, 0, ESC "[0;36;40m"},                                // "Saving ...": cyan
-      {5, 0, ESC "[0;35;40m"},    {6, 0, ESC "[0;33;40m"},    // brown is ANSI yellow
-      {15, 12, ESC "[0;97;101m"},                             // closing frame: light red background
-      {7, 0, ESC "[0;37;40m"},    {99, -4, ESC "[0;97;40m"},  // brought into range
+      {15, 1,  ESC "[0;97;44m"},   // title: bright white on blue
+      {15, 0,  ESC "[0;97;40m"},
+      {13, 0,  ESC "[0;95;40m"},   // examples: light magenta
+      {3,  0,  ESC "[0;36;40m"},   // "Saving ...": cyan
+      {5,  0,  ESC "[0;35;40m"},
+      {6,  0,  ESC "[0;33;40m"},   // brown is ANSI yellow
+      {15, 12, ESC "[0;97;101m"},  // closing frame: light red background
+      {7,  0,  ESC "[0;37;40m"},
+      {99, -4, ESC "[0;97;40m"},   // brought into range
   };
+  // clang-format on
   for (const Case& c : kCases)
     EXPECT_EQ(c.sequence, AnsiColour(c.foreground, c.background)) << c.foreground << "," << c.background;
 }

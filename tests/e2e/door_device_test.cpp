@@ -58,7 +58,7 @@ TEST_F(DoorDeviceTest, CallerOnTheSerialDeviceLeavesAThought) {
   ASSERT_TRUE(LeaveThought(caller, "Over the serial line", "at 2400 baud"));
   ASSERT_TRUE(caller.WaitFor("Thank Your For Using"));
   EXPECT_EQ("exit 0", Describe(door->WaitForExit()));
-  EXPECT_EQ("", ErrorOutput());
+  EXPECT_EQ("", WithoutTraceLines(ErrorOutput()));
   EXPECT_EQ("Ada Lovelace\r\nOver the serial line\r\nat 2400 baud\r\n", node_.Read("DRIFT.DAT"));
   std::vector<std::string> written = node_.Lines("SFDOORS.DAT");
   ASSERT_EQ(32u, written.size());
@@ -80,7 +80,7 @@ TEST_F(DoorDeviceTest, HangUpOnTheDeviceShowsCarrierLostToTheSysop) {
   EXPECT_EQ("exit 0", Describe(door->WaitForExit()));
   EXPECT_TRUE(console.WaitFor("Carrier lost ...")) << console.Received();
   EXPECT_TRUE(console.WaitFor("Loading Harbor Light"));
-  EXPECT_EQ("", ErrorOutput());
+  EXPECT_EQ("", WithoutTraceLines(ErrorOutput()));
   EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
   EXPECT_EQ(32u, node_.Lines("SFDOORS.DAT").size());
 }

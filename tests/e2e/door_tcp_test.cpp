@@ -94,7 +94,7 @@ TEST_F(DoorTcpTest, DroppedConnectionKeepsTheOldThought) {
   call.HangUp();
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
   EXPECT_LT(SteadyClock::now() - dropped, std::chrono::seconds(5));
-  EXPECT_EQ("", call.ErrorOutput());
+  EXPECT_EQ("", WithoutTraceLines(call.ErrorOutput()));
   EXPECT_EQ(kOldThought, node_.Read("DRIFT.DAT"));
   std::vector<std::string> written = node_.Lines("SFDOORS.DAT");
   ASSERT_EQ(32u, written.size());
@@ -133,7 +133,7 @@ TEST_F(DoorTcpTest, TelnetCommandsNeverReachTheAnswer) {
   ASSERT_TRUE(caller.WaitFor("Your Message Is Being Saved!"));
   EXPECT_TRUE(caller.WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
-  EXPECT_EQ("", call.ErrorOutput());
+  EXPECT_EQ("", WithoutTraceLines(call.ErrorOutput()));
   EXPECT_EQ("Ada Lovelace\r\nabcdef\r\nghijkl\r\n", node_.Read("DRIFT.DAT"));
 }
 

@@ -98,7 +98,7 @@ TEST_F(DoorTmuxTest, SysopWatchesACallerOnTheConsoleTerminal) {
   caller.Send("closely\r");
   EXPECT_TRUE(caller.WaitForEnd());
   EXPECT_EQ("exit 0", Describe(call.Door().WaitForExit()));
-  EXPECT_EQ("", call.ErrorOutput());
+  EXPECT_EQ("", WithoutTraceLines(call.ErrorOutput()));
   EXPECT_EQ("Ada Lovelace\r\nwatched\r\nclosely\r\n", node_.Read("DRIFT.DAT"));
   EXPECT_EQ("0\n", tmux_->Run({"display-message", "-p", "-t", "door", "#{alternate_on}"}));
 }

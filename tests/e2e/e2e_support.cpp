@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -550,6 +551,19 @@ void TmuxServer::Type(const std::string& target, const std::string& text, bool e
 
 void TmuxServer::Press(const std::string& target, const std::string& key) const {
   Run({"send-keys", "-t", target, key});
+}
+
+std::string WithoutTraceLines(const std::string& errors) {
+  static const std::regex trace(R"(^[A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d driftdoor\[\d+\]: .*$)");
+  std::string kept;
+  size_t start = 0;
+  while (start < errors.size()) {
+    size_t end = errors.find('\n', start);
+    std::string line = errors.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!std::regex_match(line, trace)) kept += line + (end == std::string::npos ? "" : "\n");
+    start = end == std::string::npos ? errors.size() : end + 1;
+  }
+  return kept;
 }
 
 }  // namespace e2e

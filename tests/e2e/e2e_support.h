@@ -244,6 +244,10 @@ class TmuxServer {
   std::string name_;
 };
 
+/// Standard error without the door's trace lines ("Mon dd hh:mm:ss driftdoor[pid]: ..."),
+/// which go there when no system log listens and standard error is not the caller's line.
+std::string WithoutTraceLines(const std::string& errors);
+
 /// A text quoted for /bin/sh.
 std::string ShellQuoted(const std::string& text);
 

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "platform/watch_socket.h"
 #include "support/drop_file_lines.h"
+#include "terminal/watch_protocol.h"
 
 namespace {
 
@@ -206,10 +208,12 @@ TEST_F(WatchEndTest, HelpAndVersionTouchNoFile) {
       {{DRIFTDOOR_PATH, "--help"},
        "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%]\n"
        "       driftdoor LOCAL\n"
+       "       driftdoor --check CONFIGFILE [/FD]\n"
        "       driftdoor -h | --help | --version\n"
        "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
        "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
-       "drop file's COM port. LOCAL: the sysop is the caller. See man driftdoor.\n"},
+       "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+       "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n"},
       {{DRIFTWATCH_PATH, "--version"}, "driftwatch " DRIFT_VERSION "\n"},
   };
   for (const Case& c : cases) {
@@ -307,6 +311,102 @@ TEST_F(WatchEndTest, StartUpFailuresReachTheSystemLogWithTheirFileNames) {
   EXPECT_NE(std::string::npos,
             lines.find("node file \"DRIFT10.CFG\" (" + (node_.Path() / "DRIFT10.CFG").string() + ")"))
       << lines;
+}
+
+// Connects a viewer to the socket and reads until the door has sent done() true of the
+// message types so far ("SF": a state, then a frame) or closed; the types it got.
+std::string ViewerMessages(const std::string& socket, int& fd,
+                           const std::function<bool(const std::string&)>& done) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+  fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return "";
+  WatchMessageReader reader;
+  std::string types;
+  auto until = SteadyClock::now() + kDeadline;
+  while (!done(types) && SteadyClock::now() < until) {
+    pollfd entry{fd, POLLIN, 0};
+    if (poll(&entry, 1, 100) <= 0) continue;
+    char buffer[8192];
+    ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count <= 0) break;
+    reader.Feed(std::string_view(buffer, static_cast<size_t>(count)));
+    char type;
+    std::string payload;
+    while (reader.Next(type, payload)) types += type;
+  }
+  return types;
+}
+
+// What a program printed on standard output and standard error together, and how it ended.
+Ran RunWithErrors(const std::vector<std::string>& argv, const fs::path& directory,
+                  const std::vector<std::pair<std::string, std::string>>& environment,
+                  std::optional<uid_t> uid = std::nullopt) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  SpawnOptions options;
+  options.argv = argv;
+  options.directory = directory;
+  options.environment = environment;
+  options.outputFd = fds[1];
+  options.errorFd = fds[1];
+  options.uid = uid;
+  if (uid) options.gid = *uid;
+  Process program(options);
+  close(fds[1]);
+  Stream out(fds[0]);
+  out.WaitForEnd();
+  std::optional<int> status = program.WaitForExit();
+  return {status ? *status : -1, out.Received()};
+}
+
+TEST_F(WatchEndTest, ListIsAnsweredBesideSixteenViewers) {
+  std::unique_ptr<PtyCall> call = Call();
+  ASSERT_TRUE(AtQuestion(*call));
+  std::vector<int> viewers(kMaxWatchViewers, -1);
+  for (int& fd : viewers)
+    ASSERT_EQ("SF", ViewerMessages(Socket(), fd, [](const std::string& types) { return types.size() >= 2; }));
+  // A seventeenth is refused, told the state first; the list takes that and answers.
+  int refused = -1;
+  EXPECT_EQ("SX", ViewerMessages(Socket(), refused, [](const std::string&) { return false; }));
+  close(refused);
+  std::string listed = List();
+  EXPECT_TRUE(SameListing(listed, "3\tJoe Caller\t60\tquestion\n")) << listed;
+  for (int fd : viewers) close(fd);
+  call->Caller().Send("n");
+  EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
+}
+
+TEST_F(WatchEndTest, ADriftwatchLookingElsewhereSaysWhereTheDoorsRunAndWhose) {
+  std::unique_ptr<PtyCall> call = Call();
+  ASSERT_TRUE(AtQuestion(*call));
+  // Our own user with another watch folder.
+  std::string other = (node_.Path() / "other").string();
+  std::string ours =
+      "driftwatch: node 3 runs in " + WatchDir() + ", ours: LINTEL_WATCH_DIR=" + WatchDir() + " driftwatch\n";
+  Ran listed = RunWithErrors({DRIFTWATCH_PATH}, node_.Path(), {{"LINTEL_WATCH_DIR", other}});
+  EXPECT_EQ("exit 0", Describe(listed.status));
+  EXPECT_EQ(0u, listed.output.find("driftwatch: no door runs in " + other + "\n")) << listed.output;
+  EXPECT_NE(std::string::npos, listed.output.find(ours)) << listed.output;  // other tests' doors beside it
+  Ran attached = RunWithErrors({DRIFTWATCH_PATH, "3"}, node_.Path(), {{"LINTEL_WATCH_DIR", other}});
+  EXPECT_EQ("exit 1", Describe(attached.status));
+  EXPECT_NE(std::string::npos, attached.output.find("driftwatch: no door is running here ("))
+      << attached.output;
+  EXPECT_NE(std::string::npos, attached.output.find(ours)) << attached.output;
+
+  // Another user, in the watch folder of their own.
+  if (geteuid() == 0) {
+    chmod(node_.Path().c_str(), 0755);  // so that the folder's owner can be seen, not its sockets
+    Ran nobody = RunWithErrors({DRIFTWATCH_PATH}, node_.Path(), {{"LINTEL_WATCH_DIR", other}}, 65534);
+    EXPECT_EQ("exit 0", Describe(nobody.status));
+    EXPECT_NE(std::string::npos, nobody.output.find("driftwatch: node 3 runs in " + WatchDir() +
+                                                    ", which belongs to uid 0 (root): run driftwatch as "
+                                                    "that user"))
+        << nobody.output;
+  }
+  call->Caller().Send("n");
+  EXPECT_EQ("exit 0", Describe(call->Door().WaitForExit()));
 }
 
 }  // namespace

@@ -83,7 +83,16 @@ TEST_F(DriverChannelTest, PassesEveryByteUnchangedBothWays) {
     DriverChannel line(t.lineIn, t.lineOut, false);
     OpenFossil(line);
     WriteToPeer(t.peerWrite, AllByteValues());
-    EXPECT_EQ(AllByteValues(), TakeFromLine(line, 256));
+    // On a terminal XON and XOFF are the caller's flow control (the door opens the line
+    // with it), not input.
+    std::string input = AllByteValues();
+    if (kind == Kind::kTerminal) input = input.substr(0, 0x11) + input.substr(0x12, 1) + input.substr(0x14);
+    EXPECT_EQ(input, TakeFromLine(line, input.size()));
+    if (kind == Kind::kTerminal) {
+      // XOFF came last: XON again, and the byte after it shows the XON has been taken.
+      WriteToPeer(t.peerWrite, "\x11z");
+      EXPECT_EQ("z", TakeFromLine(line, 1));
+    }
     line.Send(AllByteValues());
     EXPECT_EQ(AllByteValues(), ReadFromPeer(t.peerRead, 256));
     EXPECT_FALSE(line.CarrierLost());
@@ -133,7 +142,8 @@ TEST_F(DriverChannelTest, TerminalIsRawUntilRestored) {
     termios raw = mode();
     EXPECT_EQ(0u, raw.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_EQ(0u, raw.c_oflag & OPOST);
-    EXPECT_EQ(0u, raw.c_iflag & (ICRNL | IXON));
+    EXPECT_EQ(0u, raw.c_iflag & ICRNL);
+    EXPECT_NE(0u, raw.c_iflag & IXON);  // opened with XON/XOFF, as the door opens it
     line.Close();  // the idle reset: closed and reopened while the caller types
     EXPECT_EQ(0u, mode().c_lflag & (ICANON | ECHO));
     OpenFossil(line);
@@ -154,6 +164,31 @@ TEST_F(DriverChannelTest, TerminalIsRawUntilRestored) {
     OpenFossil(line);
   }  // the destructor restores
   EXPECT_EQ(before.c_lflag, mode().c_lflag);
+}
+
+// The caller's XON/XOFF on a terminal line stops and starts the door's output when the
+// line is opened with software flow control; neither byte is input. Without it both are.
+TEST_F(DriverChannelTest, XonXoffOnATerminalFollowsTheFlowControlAskedFor) {
+  for (int flowControl : {3, 0}) {
+    SCOPED_TRACE(flowControl);
+    Transport t(Kind::kTerminal);
+    DriverChannel line(t.lineIn, t.lineOut, false);
+    uint16_t word = 0;
+    line.Open(1, word, 0, 0, 0, flowControl, true);
+    WriteToPeer(t.peerWrite, "\x13\x11x");
+    std::string got;
+    int64_t deadline = NowMs() + kDeadlineMs;
+    while (got.find('x') == std::string::npos && NowMs() < deadline) {
+      if (line.ByteWaiting()) {
+        got += static_cast<char>(line.TakeByte());
+      } else {
+        pollfd p = {line.WaitHandle(), POLLIN, 0};
+        poll(&p, 1, 100);
+      }
+    }
+    EXPECT_EQ(flowControl == 3 ? "x" : "\x13\x11x", got);
+    line.Restore();
+  }
 }
 
 TEST_F(DriverChannelTest, CallerHangingUpIsCarrierLossAndRaisesTheNotification) {

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,3 +159,47 @@ TEST_F(PosixSystemTest, DosVersionEnvironmentAndBell) {
   system.Bell();
   EXPECT_EQ(std::vector<std::string>{"bell"}, hooks);
 }
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// With a log daemon the line goes to it; without one, to LINTEL_TRACE's file, one whole line
+// per write (a container often has no /dev/log).
+TEST(PosixSystemLogTest, TraceFileWhereNoLogDaemonListens) {
+  ScopedTempDir dir;
+  std::string trace = dir / "trace.log";
+  PosixSystem system(Environment({{"LINTEL_TRACE", trace}}), -1, nullptr, nullptr, nullptr);
+  system.SetSystemLogSocket(dir / "no-daemon");
+  system.WriteSystemLog("node 3: Error reading System File!! \"DOOR.SYS\"");
+  system.WriteSystemLog("node 3: second");
+  std::string lines = ReadFile(trace);
+  EXPECT_NE(std::string::npos, lines.find("driftdoor[")) << lines;
+  EXPECT_NE(std::string::npos, lines.find("]: node 3: Error reading System File!! \"DOOR.SYS\"\n")) << lines;
+  EXPECT_NE(std::string::npos, lines.find("]: node 3: second\n")) << lines;
+  struct stat info;
+  ASSERT_EQ(0, stat(trace.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777);
+
+  // A daemon listening: the line goes there and not to the file.
+  int daemon = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socketPath = dir / "log";
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(daemon, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  system.SetSystemLogSocket(socketPath);
+  system.WriteSystemLog("node 3: to the daemon");
+  char got[512] = {};
+  ASSERT_GT(recv(daemon, got, sizeof got - 1, MSG_DONTWAIT), 0);
+  EXPECT_NE(std::string::npos, std::string(got).find("]: node 3: to the daemon")) << got;
+  EXPECT_EQ(std::string::npos, ReadFile(trace).find("to the daemon"));
+  close(daemon);
+}
+
+}  // namespace

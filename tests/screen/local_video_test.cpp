@@ -13,9 +13,17 @@ namespace {
 TEST(MakeAttribute, Values) {
   const struct {
     int16_t fg, bg, attribute;
-  } cases[] = {{31, 4, 207}, {7, 0, 7},    {15, 1, 31},
-               {0, 7, 112},  {16, 0, 128}, {7, 8, 135},  // a background above 7 lands in the blink bit
-               {31, 15, 127}};                           // kept to 8 bits
+  } cases[] = {
+      // clang-format off
+      {31, 4,  207},
+      {7,  0,  7},
+      {15, 1,  31},
+      {0,  7,  112},
+      {16, 0,  128},
+      {7,  8,  135},  // a background above 7 lands in the blink bit
+      {31, 15, 127},  // kept to 8 bits
+      // clang-format on
+  };
   for (auto c : cases) {
     int16_t attribute = -1;
     MakeAttribute(c.fg, c.bg, attribute);
