@@ -14,9 +14,9 @@
 #include <utility>
 
 #include "door/thought_main.h"
-#include "dropfiles/text_rules.h"
 #include "framework/error_trap.h"
 #include "framework/startup_check.h"
+#include "platform/command_line.h"
 #include "platform/console_terminal.h"
 #include "platform/device_channel.h"
 #include "platform/driver_channel.h"
@@ -94,9 +94,7 @@ class QuietSystem : public PosixSystem {
 };
 
 // driftdoor --check CONFIGFILE [switches]: what the door would do, or why it would stop.
-int RunCheck(int argc, char** argv) {
-  std::string commandLine;
-  for (int i = 2; i < argc; ++i) commandLine += (i > 2 ? " " : "") + std::string(argv[i]);
+int RunCheck(const CommandLine& command) {
   PosixClock clock;
   PosixFiles files(CurrentDirectory(), Environment);
   QuietSystem system;
@@ -108,10 +106,10 @@ int RunCheck(int argc, char** argv) {
   platform.screen = &screen;
   platform.system = &system;
   platform.waiter = &waiter;
-  platform.commandLine = commandLine;
+  platform.commandLine = command;
   InstallPlatform(platform);
   std::string report;
-  bool runs = CheckStartup(commandLine, report);
+  bool runs = CheckStartup(command, report);
   std::fputs(report.c_str(), stdout);
   return runs ? 0 : 1;
 }
@@ -119,32 +117,26 @@ int RunCheck(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::string_view(argv[1]) == "--check") return RunCheck(argc, argv);
+  const CommandLine command = ParseCommandLine(argc, argv);
+  if (command.request == CommandLine::Request::kCheck) return RunCheck(command);
   // Answered before anything is opened: no file, socket or log is touched.
-  if (argc == 2) {
-    std::string_view argument = argv[1];
-    if (argument == "--version") {
-      std::printf("driftdoor %s\n", DRIFT_VERSION);
-      return 0;
-    }
-    if (argument == "-h" || argument == "--help" || argument == "-?") {
-      std::printf(
-          "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
-          "       driftdoor LOCAL\n"
-          "       driftdoor --check CONFIGFILE [/FD]\n"
-          "       driftdoor -h | --help | --version\n"
-          "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
-          "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
-          "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
-          "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n");
-      return 0;
-    }
+  if (command.request == CommandLine::Request::kVersion) {
+    std::printf("driftdoor %s\n", DRIFT_VERSION);
+    return 0;
   }
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
-  std::string upper = ToUpperAscii(commandLine);
-  bool local = upper.find("LOCAL") != std::string::npos;
-  bool callerOnStandardStreams = !local && upper.find("/FD") != std::string::npos;
+  if (command.request == CommandLine::Request::kHelp) {
+    std::printf(
+        "usage: driftdoor CONFIGFILE [LOCAL] [/FD] [/n or *n] [%%IRQ%%]\n"
+        "       driftdoor LOCAL\n"
+        "       driftdoor --check CONFIGFILE [/FD]\n"
+        "       driftdoor -h | --help | --version\n"
+        "Runs one caller's session from CONFIGFILE (written by driftcfg), which names the\n"
+        "BBS's drop file: with /FD the caller is on standard input and output, else on the\n"
+        "drop file's COM port. LOCAL: the sysop is the caller. --check: what the door would\n"
+        "do with CONFIGFILE, or why it would stop; no session, no file written. See man driftdoor.\n");
+    return 0;
+  }
+  bool callerOnStandardStreams = command.CallerOnStandardStreams();
 
   InstallHangupSignals();
   InstallInterruptSignals();
@@ -216,7 +208,7 @@ int main(int argc, char** argv) {
   platform.waiter = &pollWaiter;
   platform.watch = &watch;
   platform.handover = &handover;
-  platform.commandLine = commandLine;
+  platform.commandLine = command;
   platform.callerOnStandardStreams = callerOnStandardStreams;
   InstallPlatform(platform);
 

@@ -49,38 +49,19 @@ void CheckDosVersion() {
   EndSession("N");
 }
 
-// The decimal number the text begins with; 0 unless its first character is a digit
-// (no blank, sign or point is skipped).
-int16_t LeadingDigits(std::string_view text) {
-  int64_t value = 0;
-  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 32767; ++i)
-    value = value * 10 + (text[i] - '0');
-  return ClampToInt16(value);
-}
-
-// The number with which the two characters after position `at` begin, as the command
-// line's interrupt switches give it.
-int16_t SwitchNumber(const std::string& line, size_t at) { return LeadingDigits(line.substr(at + 1, 2)); }
-
+// The session's driver switch and interrupt number, from the command line.
 void TakeCommandLine() {
-  std::string line = ToUpperAscii(TrimLeadingBlanks(Pf().commandLine));
-  Session.CommandLine = line;
-  size_t slash = line.find('/');
-  size_t star = line.find('*');
-  if (slash != std::string::npos || star != std::string::npos) {
-    if (line.find("%IRQ%") != std::string::npos) {
-      Session.IrqNumber = LeadingDigits(Pf().system->GetEnv("IRQ").value_or(""));
-    } else {
-      Session.IrqNumber = SwitchNumber(line, slash != std::string::npos ? slash : star);
-    }
-  }
-  if (line.find("/FD") != std::string::npos) Session.UseFossil = -1;
+  const CommandLine& command = Pf().commandLine;
+  Session.IrqNumber =
+      command.irqFromEnvironment ? LeadingDigits(Pf().system->GetEnv("IRQ").value_or("")) : command.irqNumber;
+  if (command.useFossil) Session.UseFossil = -1;
 }
 
 [[noreturn]] void NoConfigurationFile() {
   ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
-  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine + "\")");
+  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine.given +
+                "\")");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -92,7 +73,7 @@ void TakeCommandLine() {
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
   TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
-                DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' '))) +
+                DescribeFile(Pf().commandLine.configFile) +
                 " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
                 "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
   WaitSeconds(3);
@@ -211,13 +192,12 @@ void DoorStartup() {
   Output.CurrentColumn = 1;
 
   TakeCommandLine();
-  std::string fileName = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
+  const std::string& fileName = Pf().commandLine.configFile;
 
-  if (Session.CommandLine.find("LOCAL") != std::string::npos) {
+  if (Pf().commandLine.local) {
     marker.Set(21);
     SetLocalDefaults();
   } else {
-    fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
     marker.Set(10);
     {

@@ -24,7 +24,6 @@ struct ConsoleState {
 struct SessionState {
   std::string DoorName;
   std::string DoorVersion;
-  std::string CommandLine;  // upper-cased, leading blanks removed
   int16_t UseFossil = 0;
   int16_t IrqNumber = 0;
   uint16_t FossilAnswer = 0;

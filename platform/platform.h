@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/command_line.h"
+
 class Clock;
 class Files;
 class SerialLine;
@@ -26,8 +28,8 @@ struct Platform {
   Watch* watch = nullptr;
   /// Takes over a line the drop file names by descriptor; null: the line stays as it is.
   LineHandover* handover = nullptr;
-  /// The command line as the BBS gave it (arguments joined by one blank).
-  std::string commandLine;
+  /// The command line the door was started with, parsed once.
+  CommandLine commandLine;
   /// The caller is on standard input and output: nothing may go to standard error.
   bool callerOnStandardStreams = false;
 };

@@ -21,7 +21,7 @@ SessionTest::~SessionTest() {
 
 int SessionTest::RunDoor(const std::string& commandLine) {
   ResetAllState();
-  Pf().commandLine = commandLine;
+  Pf().commandLine = ParseCommandLine(commandLine);
   return RunWithErrorTrap([] { ThoughtMain(); });
 }
 
