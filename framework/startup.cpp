@@ -270,7 +270,11 @@ void DetectAnsi() {
 }
 
 void WaitSeconds(int16_t count) {
-  if (count > 0) Pf().clock->Sleep(count * kCountedSecondMilliseconds);
+  if (count <= 0) return;
+  // Through the one wait, watching no input: viewers are served and a slow caller is sent
+  // to meanwhile; no key is taken, and only carrier loss ends the pause early.
+  const int64_t until = Pf().clock->SteadyMilliseconds() + count * kCountedSecondMilliseconds;
+  while (Pf().clock->SteadyMilliseconds() < until && !CarrierLostRaised()) Pf().waiter->Wait(0, until);
 }
 
 void GetDosVersion(int16_t& major, int16_t& minor) {
