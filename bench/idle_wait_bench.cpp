@@ -1,6 +1,7 @@
-// Idles in PollWaiter for 10 seconds on the real clock, with a pipe standing in for a
-// caller's line that never sends anything, and reports the CPU time the wait cost and
-// how often it woke. The target is under 5 ms of CPU for the 10 seconds.
+// Idles in PollWaiter for 60 seconds on the real clock, with a pipe standing in for a
+// caller's line that never sends anything, each wait until the next :00 or :30 as the
+// question's wait goes, and reports the CPU time the wait cost and how often it woke.
+// The target is 3 wake-ups a minute at most and under 1 ms of CPU.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -50,18 +51,22 @@ int main() {
   SilentLine line(fds[0]);
   PollWaiter waiter(clock, &line, nullptr);
 
-  constexpr int64_t kIdleMs = 10000;
+  constexpr int64_t kIdleMs = 60000;
   double cpuBefore = CpuMilliseconds();
   int64_t start = clock.SteadyMilliseconds();
   int64_t wakeUps = 0;
   while (clock.SteadyMilliseconds() - start < kIdleMs) {
-    waiter.WaitForActivity();
+    LocalDateTime now = clock.Now();
+    waiter.Wait(Waiter::kLine | Waiter::kKeyboard,
+                clock.SteadyMilliseconds() + (30 - now.second % 30) * 1000 - now.millisecond);
     ++wakeUps;
   }
   double cpuMs = CpuMilliseconds() - cpuBefore;
   double wallMs = static_cast<double>(clock.SteadyMilliseconds() - start);
-  std::printf("idle wait: %.0f ms wall, %.3f ms CPU (user+system), %lld wake-ups (target: under 5 ms CPU)\n",
-              wallMs, cpuMs, static_cast<long long>(wakeUps));
+  std::printf(
+      "idle wait: %.0f ms wall, %.3f ms CPU (user+system), %lld wake-ups (target: 3 at most, under 1 ms "
+      "CPU)\n",
+      wallMs, cpuMs, static_cast<long long>(wakeUps));
   close(fds[0]);
   close(fds[1]);
   return 0;

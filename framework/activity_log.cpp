@@ -19,7 +19,7 @@ bool toldFailure = false;
 // The sysop's file, or "" for none. A path the caller could name never gets here: both
 // come from the command line and the environment the BBS starts the door with.
 std::string LogPath() {
-  if (!Session.Options.logPath.empty()) return Session.Options.logPath;
+  if (!Pf().commandLine.options.logPath.empty()) return Pf().commandLine.options.logPath;
   if (Pf().system == nullptr) return "";
   return Pf().system->GetEnv("LINTEL_LOG").value_or("");
 }
@@ -54,7 +54,7 @@ void LogActivity(const std::string& event) {
 void LogEntered() {
   LogActivity("entered: " + Clean(Caller.UserFullName) + ", level " + std::to_string(Caller.SecurityLevel) +
               ", " + std::to_string(Caller.TimeLeftMinutes) + " minutes left" +
-              (LocalRunAsked() ? ", local run" : ""));
+              (Pf().commandLine.local ? ", local run" : ""));
 }
 
 void LogLeft(const std::string& why) {

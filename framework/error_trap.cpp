@@ -6,6 +6,7 @@
 #include "framework/state.h"
 #include "framework/status.h"
 #include "platform/failure.h"
+#include "platform/platform.h"
 #include "platform/steps.h"
 #include "platform/sysop_trace.h"
 #include "screen/display.h"
@@ -18,9 +19,9 @@ void TraceFailure(const RuntimeFailure& failure) {
   std::string text = "ERROR! " + std::to_string(failure.errorNumber()) + " " +
                      ErrorText(failure.errorNumber()) + " at location " + std::to_string(failure.location()) +
                      ": " + failure.operation() + " \"" + failure.path() + "\": " + failure.reason();
-  std::string configFile = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
-  if (!configFile.empty() && !Session.Options.longForm && !LocalRunAsked())
-    text += "; node file " + DescribeFile(configFile);
+  const CommandLine& command = Pf().commandLine;
+  if (!command.configFile.empty() && !command.local)
+    text += "; node file " + DescribeFile(command.configFile);
   if (!Caller.DropFilePath.empty()) text += "; drop file " + DescribeFile(Caller.DropFilePath);
   TraceForSysop(text);
 }

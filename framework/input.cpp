@@ -13,7 +13,9 @@
 // - a cursor-position report that comes after DetectAnsi's wait is not taken as keys.
 #include "framework/input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "dropfiles/caller_record.h"
@@ -25,6 +27,7 @@
 #include "framework/status.h"
 #include "framework/sysop_console.h"
 #include "framework/watch_state.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -40,6 +43,10 @@ namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr size_t kMaxWrappedLines = 20;
+// Idle seconds, both ends included, in which every pass resets the port.
+constexpr std::pair<int32_t, int32_t> kResetWindows[] = {{50, 55}, {110, 115}};
+
+bool ResetsPort() { return Caller.LocalMode == 0 || Caller.ConnectSpeed != "LOCAL"; }
 
 int32_t SecondsSince(int32_t earlier) {
   int32_t difference = SecondsSinceMidnight() - earlier;
@@ -50,6 +57,34 @@ int32_t SecondsSince(int32_t earlier) {
 bool IsBackspace(const std::string& key) { return key == "\b" || key == "\x7f"; }
 bool IsPrintable(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 31; }
 bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t>(key[0]) > 127; }
+
+// The wait of a pass ends at the start of the next second in which a pass acts with
+// nothing typed: the status refresh at :00 and :30, each second of an idle-reset window,
+// the keyboard timeout, the call's own timeout. This second's pass has run, so at least
+// the next second; a pass the wait sleeps through would have done nothing but clear the
+// refresh mark.
+int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
+  int32_t soonest = 30 - SecondsSinceMidnight() % 30;
+  auto due = [&soonest](int32_t at, int32_t since) {
+    if (at > since) soonest = std::min(soonest, at - since);
+  };
+  int32_t idle = SecondsSince(Input.LastKeyTime);
+  if (ResetsPort()) {
+    for (auto [first, last] : kResetWindows) {
+      int32_t next = std::max(idle + 1, first);
+      if (next <= last) due(next, idle);
+    }
+  }
+  due(Pf().commandLine.options.inactivitySeconds + 1, idle);  // the keyboard timeout
+  if (timeoutSeconds != 0) due(std::abs(timeoutSeconds) + 1, SecondsSince(entryTime));
+  LocalDateTime now = Pf().clock->Now();
+  return Pf().clock->SteadyMilliseconds() + int64_t{soonest} * 1000 - now.millisecond;
+}
+
+bool CallerBytesBuffered() {
+  SerialLine* line = Pf().line;
+  return line != nullptr && line->IsOpen() && line->InputBuffered();
+}
 
 void PlaceLocalCursor() { Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn); }
 
@@ -63,6 +98,11 @@ class HeldEchoes {
   HeldEchoes& operator=(const HeldEchoes&) = delete;
   void Hold(bool on) {
     if (line_ != nullptr) line_->HoldOutput(on);
+  }
+  /// What is held goes out now; what follows is held again.
+  void Send() {
+    Hold(false);
+    Hold(true);
   }
 
  private:
@@ -163,13 +203,22 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   HeldEchoes heldEchoes;
 
   for (bool firstPass = true;; firstPass = false) {
-    if (!firstPass && !Input.RemoteKeys.Ready())
-      Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, Input.RemoteKeys.HeldUntilMs());
+    // Keys already here are taken without a wait (it would return at once).
+    bool waited = firstPass;
+    if (!firstPass && !Input.RemoteKeys.Ready() && !CallerBytesBuffered()) {
+      int32_t before = SecondsSinceMidnight();
+      int64_t until = std::min(NextDuePassMs(entryTime, timeoutSeconds), Input.RemoteKeys.HeldUntilMs());
+      Pf().waiter->Wait(Waiter::kLine | Waiter::kKeyboard, until);
+      if (SecondsSince(before) >= 2) refreshed = false;
+      waited = true;
+    }
     BetweenSteps();
     CheckSessionLimits(Input.LastKeyTime);
-    PublishWatchState();
     if (SecondsSinceMidnight() % 30 == 0) {
-      if (!refreshed) RefreshStatus();
+      if (!refreshed) {
+        RefreshStatus();
+        PublishWatchState();
+      }
       refreshed = true;
     } else {
       refreshed = false;
@@ -207,6 +256,12 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
       }
     }
 
+    // The echo goes out now, unless more keys are here to go out with theirs.
+    if (!Input.RemoteKeys.Ready() && !CallerBytesBuffered()) heldEchoes.Send();
+    // The viewers' state changes with the clock and the sysop's keys (published where they
+    // act), never with the caller's: a burst of keys is not published key by key.
+    if (waited) PublishWatchState();
+
     if (complete) {
       if (Input.NoNewlineAfterInput == 1) {
         Input.NoNewlineAfterInput = 0;
@@ -240,7 +295,7 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
   if (lastKeyTime < 1) lastKeyTime = SecondsSinceMidnight();
   int32_t idle = SecondsSince(lastKeyTime);
   // 300 seconds unless the long form's --inactivity says otherwise.
-  const int32_t limit = Session.Options.inactivitySeconds;
+  const int32_t limit = Pf().commandLine.options.inactivitySeconds;
   if (idle > limit) {
     NewLines(2);
     std::string text = "Keyboard timeout after " + std::to_string(limit / 60) + "." +
@@ -252,8 +307,8 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     EndSession("Y");
   }
   // --max-minutes caps the time in the door; the time left the BBS gets back is its own.
-  const bool capReached =
-      Session.Options.maxMinutes > 0 && Caller.MinutesInDoor >= Session.Options.maxMinutes;
+  const int16_t cap = Pf().commandLine.options.maxMinutes;
+  const bool capReached = cap > 0 && Caller.MinutesInDoor >= cap;
   if (Caller.TimeLeftMinutes < 2 || capReached) {
     NewLines(1);
     DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
@@ -262,8 +317,9 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     EndSession("Y");
   }
   PlaceLocalCursor();
-  bool inWindow = (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
-  if (inWindow && (Caller.LocalMode == 0 || Caller.ConnectSpeed != "LOCAL")) ResetPort();
+  bool inWindow = std::any_of(std::begin(kResetWindows), std::end(kResetWindows),
+                              [idle](auto window) { return idle >= window.first && idle <= window.second; });
+  if (inWindow && ResetsPort()) ResetPort();
 }
 
 void ResetPort() {

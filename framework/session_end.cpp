@@ -138,10 +138,10 @@ const char* ErrorText(int errorNumber) {
 void EndSession(const std::string& endKind) {
   LocationMarker marker(9905);
   CloseNodeConfig();
-  // The program's own command line, not the copy start-up takes: the DOS check ends
-  // the session before that copy exists, and a local run must still not write back.
+  // From the command line itself: the DOS check ends the session before start-up has
+  // taken it, and a local run must still not write back.
   LogLeft("");
-  if (LocalRunAsked()) {
+  if (Pf().commandLine.local) {
     Pf().screen->LineEnd();
     Pf().screen->Print("Returning you to DOS");
   } else {

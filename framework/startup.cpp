@@ -50,40 +50,19 @@ void CheckDosVersion() {
   EndSession("N");
 }
 
-// The decimal number the text begins with; 0 unless its first character is a digit
-// (no blank, sign or point is skipped).
-int16_t LeadingDigits(std::string_view text) {
-  int64_t value = 0;
-  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 32767; ++i)
-    value = value * 10 + (text[i] - '0');
-  return ClampToInt16(value);
-}
-
-// The number with which the two characters after position `at` begin, as the command
-// line's interrupt switches give it.
-int16_t SwitchNumber(const std::string& line, size_t at) { return LeadingDigits(line.substr(at + 1, 2)); }
-
+// The session's driver switch and interrupt number, from the command line.
 void TakeCommandLine() {
-  // The long form's switches are taken as the BBS's form takes its whole line.
-  const std::string& given = Session.Options.longForm ? Session.Options.switches : Pf().commandLine;
-  std::string line = ToUpperAscii(TrimLeadingBlanks(given));
-  Session.CommandLine = line;
-  size_t slash = line.find('/');
-  size_t star = line.find('*');
-  if (slash != std::string::npos || star != std::string::npos) {
-    if (line.find("%IRQ%") != std::string::npos) {
-      Session.IrqNumber = LeadingDigits(Pf().system->GetEnv("IRQ").value_or(""));
-    } else {
-      Session.IrqNumber = SwitchNumber(line, slash != std::string::npos ? slash : star);
-    }
-  }
-  if (line.find("/FD") != std::string::npos) Session.UseFossil = -1;
+  const CommandLine& command = Pf().commandLine;
+  Session.IrqNumber =
+      command.irqFromEnvironment ? LeadingDigits(Pf().system->GetEnv("IRQ").value_or("")) : command.irqNumber;
+  if (command.useFossil) Session.UseFossil = -1;
 }
 
 [[noreturn]] void NoConfigurationFile() {
   ShowErrorBanner(false);
   Pf().screen->Print("No Configuration file has been specified!");
-  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine + "\")");
+  TraceForSysop("No Configuration file has been specified! (command line \"" + Pf().commandLine.given +
+                "\")");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
@@ -94,20 +73,18 @@ void TakeCommandLine() {
   WriteLocalLine("Configuration error!  You must specify the path to one of the following:");
   WriteLocalLine("USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,");
   WriteLocalLine("DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS or TRIBBS.SYS");
-  std::string namedIn = Session.Options.longForm
-                            ? std::string("--dropfile")
-                            : DescribeFile(Session.CommandLine.substr(0, Session.CommandLine.find(' ')));
-  TraceForSysop("Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
-                namedIn +
-                " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
-                "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
+  TraceForSysop(
+      "Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
+      (Pf().commandLine.longForm ? std::string("--dropfile") : DescribeFile(Pf().commandLine.configFile)) +
+      " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
+      "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
   WaitSeconds(3);
   throw ProgramExit{0};
 }
 
 // The BBS and sysop names a node file would give, from --bbs-name and --sysop; --node.
 void TakeLongFormNames() {
-  const DoorOptions& options = Session.Options;
+  const DoorOptions& options = Pf().commandLine.options;
   if (!options.bbsName.empty()) Caller.BbsName = TrimBlanks(options.bbsName);
   if (!options.sysopName.empty()) Caller.SysopName = TrimBlanks(options.sysopName);
   if (options.node > 0) Caller.NodeNumber = options.node;
@@ -225,10 +202,10 @@ void DoorStartup() {
   Output.CurrentColumn = 1;
 
   TakeCommandLine();
-  std::string fileName = Session.CommandLine.substr(0, Session.CommandLine.find(' '));
+  const std::string& fileName = Pf().commandLine.configFile;
 
-  const DoorOptions& options = Session.Options;
-  if (LocalRunAsked()) {
+  const DoorOptions& options = Pf().commandLine.options;
+  if (Pf().commandLine.local) {
     marker.Set(21);
     SetLocalDefaults();
     if (!options.localName.empty()) {
@@ -238,7 +215,7 @@ void DoorStartup() {
     if (options.localMinutes > 0) Caller.TimeLeftAtStart = options.localMinutes;
     if (options.localLevel >= 0) Caller.SecurityLevel = options.localLevel;
     TakeLongFormNames();
-  } else if (options.longForm) {
+  } else if (Pf().commandLine.longForm) {
     // No node file: what it would give comes from the options.
     marker.Set(10);
     Caller.DropFilePath = ToUpperAscii(TrimBlanks(options.dropFile));
@@ -252,7 +229,6 @@ void DoorStartup() {
       Caller.BbsName = Caller.DropBbsName.empty() ? "the BBS" : WithoutControlCharacters(Caller.DropBbsName);
     marker.Set(21);
   } else {
-    fileName = TrimBlanks(fileName);
     if (fileName.empty()) NoConfigurationFile();
     marker.Set(10);
     {
@@ -276,8 +252,7 @@ void DoorStartup() {
   // protocol (ANSI request, carrier watch) and never the sysop's screen or keys; the drop
   // file still goes back as read (its writers test ConnectSpeed, not LocalMode).
   // So too on a line the long form names (--handle, --connect).
-  const bool lineNamed = Session.Options.handle >= 0 || !Session.Options.connectHost.empty();
-  if (Pf().callerOnStandardStreams || lineNamed) Caller.LocalMode = 0;
+  if (Pf().callerOnStandardStreams || Pf().commandLine.LineNamed()) Caller.LocalMode = 0;
   RefreshStatus();
   StartWatch();
   LogEntered();
@@ -328,7 +303,11 @@ void DetectAnsi() {
 }
 
 void WaitSeconds(int16_t count) {
-  if (count > 0) Pf().clock->Sleep(count * kCountedSecondMilliseconds);
+  if (count <= 0) return;
+  // Through the one wait, watching no input: viewers are served and a slow caller is sent
+  // to meanwhile; no key is taken, and only carrier loss ends the pause early.
+  const int64_t until = Pf().clock->SteadyMilliseconds() + count * kCountedSecondMilliseconds;
+  while (Pf().clock->SteadyMilliseconds() < until && !CarrierLostRaised()) Pf().waiter->Wait(0, until);
 }
 
 void GetDosVersion(int16_t& major, int16_t& minor) {

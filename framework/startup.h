@@ -14,7 +14,8 @@ const DropFileFamily* DropFileFamilyOf(const std::string& path);
 /// from lines 5 and 6 of the node configuration first, then the family's reader.
 void ReadDropFileOfFamily(const DropFileFamily& family);
 void DetectAnsi();
-/// Waits count seconds doing nothing else.
+/// Waits count seconds (of kCountedSecondMilliseconds) taking no key; viewers are served
+/// and output queued for a slow caller goes on meanwhile. Carrier loss ends it early.
 void WaitSeconds(int16_t count);
 void GetDosVersion(int16_t& major, int16_t& minor);
 

@@ -55,8 +55,8 @@ void Add(std::string& report, const std::string& name, const std::string& value)
 }
 
 std::string Failure(const RuntimeFailure& failure) {
-  std::string text = "error " + std::to_string(failure.errorNumber()) + " (" + ErrorText(failure.errorNumber()) +
-                     ") at location " + std::to_string(failure.location());
+  std::string text = "error " + std::to_string(failure.errorNumber()) + " (" +
+                     ErrorText(failure.errorNumber()) + ") at location " + std::to_string(failure.location());
   if (!failure.path().empty()) text += ", " + failure.operation() + " " + DescribeFile(failure.path());
   if (!failure.reason().empty()) text += ": " + failure.reason();
   return text;
@@ -64,7 +64,8 @@ std::string Failure(const RuntimeFailure& failure) {
 
 std::string Channel(bool standardStreams) {
   std::string telnet = Env("LINTEL_TELNET");
-  std::string charset = Env("LINTEL_CHARSET").empty() ? "code page 437" : "LINTEL_CHARSET=" + Env("LINTEL_CHARSET");
+  std::string charset =
+      Env("LINTEL_CHARSET").empty() ? "code page 437" : "LINTEL_CHARSET=" + Env("LINTEL_CHARSET");
   if (Caller.DropFileKind == DropFileKind::kDoor32Sys && Caller.CommType != LineHandover::kCommLocal) {
     std::string handle = std::to_string(Caller.CommHandle);
     if (Caller.CommType == LineHandover::kCommTelnet)
@@ -76,8 +77,8 @@ std::string Channel(bool standardStreams) {
   }
   if (standardStreams)
     return std::string("the standard streams (the caller on standard input and output") +
-           (Caller.ConnectSpeed == "LOCAL" ? ", though the drop file describes a local logon" : "") + "), " + charset +
-           (!telnet.empty() && telnet != "0" ? ", telnet decoded (LINTEL_TELNET)" : "");
+           (Caller.ConnectSpeed == "LOCAL" ? ", though the drop file describes a local logon" : "") + "), " +
+           charset + (!telnet.empty() && telnet != "0" ? ", telnet decoded (LINTEL_TELNET)" : "");
   if (Caller.ConnectSpeed == "LOCAL") return "none: a local logon, the sysop at this terminal";
   DeviceChannel device([](std::string_view name) { return Pf().system->GetEnv(name); });
   std::string path = device.DevicePath(Caller.ComPort);
@@ -86,7 +87,7 @@ std::string Channel(bool standardStreams) {
 }
 
 std::string SysopConsole(bool standardStreams) {
-  if (!standardStreams) return "the terminal the door runs in";
+  if (!standardStreams) return "the terminal the door runs in (none when it is started on no terminal)";
   std::string named = Env("LINTEL_CONSOLE");
   if (named.empty()) return "none (LINTEL_CONSOLE is not set; driftwatch still reaches the node)";
   ConsoleTerminal console = OpenConsoleTerminal(named, {});
@@ -105,7 +106,7 @@ std::string WatchSocket() {
 
 }  // namespace
 
-bool CheckStartup(const std::string& commandLine, std::string& report) {
+bool CheckStartup(const CommandLine& command, std::string& report) {
   ResetAllState();
   Files* files = Pf().files;
   ReadOnlyFiles readOnly(*files);
@@ -114,10 +115,9 @@ bool CheckStartup(const std::string& commandLine, std::string& report) {
     Files* files;
     ~Restore() { Pf().files = files; }
   } restore{files};
-  std::string line = ToUpperAscii(TrimLeadingBlanks(commandLine));
-  bool local = line.find("LOCAL") != std::string::npos;
-  bool standardStreams = !local && line.find("/FD") != std::string::npos;
-  std::string fileName = TrimBlanks(line.substr(0, line.find(' ')));
+  const bool local = command.local;
+  const bool standardStreams = command.CallerOnStandardStreams();
+  const std::string& fileName = command.configFile;
   auto stops = [&](const std::string& why) {
     Add(report, "stops", why);
     return false;
@@ -141,8 +141,9 @@ bool CheckStartup(const std::string& commandLine, std::string& report) {
   const DropFileFamily* family = DropFileFamilyOf(Caller.DropFilePath);
   if (family == nullptr) {
     CloseNodeConfig();
-    return stops("Configuration error! The drop file is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
-                 "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
+    return stops(
+        "Configuration error! The drop file is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
+        "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
   }
   Add(report, "family", family->name);
   if (std::string why = WhyNotReadable(Caller.DropFilePath); !why.empty()) {

@@ -1,8 +1,6 @@
 #include "framework/state.h"
 
 #include "dropfiles/caller_record.h"
-#include "dropfiles/text_rules.h"
-#include "platform/platform.h"
 #include "platform/steps.h"
 #include "platform/sysop_trace.h"
 #include "screen/display.h"
@@ -10,11 +8,6 @@
 InputState Input;
 ConsoleState Console;
 SessionState Session;
-
-bool LocalRunAsked() {
-  if (Session.Options.longForm) return Session.Options.local;
-  return ToUpperAscii(Pf().commandLine).find("LOCAL") != std::string::npos;
-}
 
 void ResetAllState() {
   Caller = CallerRecord{};

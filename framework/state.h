@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/caller_escapes.h"
-#include "framework/command_line.h"
 
 struct InputState {
   std::string InputResult;  // the answer of the last GetInput; "-1" after a timeout
@@ -25,23 +24,16 @@ struct ConsoleState {
 struct SessionState {
   std::string DoorName;
   std::string DoorVersion;
-  std::string CommandLine;  // upper-cased, leading blanks removed
   int16_t UseFossil = 0;
   int16_t IrqNumber = 0;
   uint16_t FossilAnswer = 0;
   bool CarrierWatchArmed = false;
   bool InCarrierLost = false;
-  /// The command line's long form, when the door was started with it.
-  DoorOptions Options;
 };
 
 extern InputState Input;
 extern ConsoleState Console;
 extern SessionState Session;
-
-/// Whether this is a local run: the long form's --local, or "LOCAL" anywhere on the
-/// BBS's form of the command line.
-bool LocalRunAsked();
 
 /// Resets every program-wide state (caller record, output, input, console, session,
 /// location number, carrier notification), so each test starts clean.

@@ -1,8 +1,8 @@
 // The fake platform for door authors' tests (include/lintel/testing.h).
-#include "framework/command_line.h"
 #include "framework/error_trap.h"
 #include "framework/state.h"
 #include "lintel/testing.h"
+#include "platform/command_line.h"
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
@@ -50,11 +50,10 @@ int FakeSession::Run(const std::vector<std::string>& arguments, void (*mainFlow)
   Impl& fakes = *impl_;
   InstallFakePlatform(fakes.clock, fakes.files, fakes.line, fakes.screen, fakes.keyboard, fakes.system,
                       fakes.waiter);
-  if (!arguments.empty() && arguments[0].starts_with("-")) {
-    if (!ParseDoorOptions(arguments, Session.Options).empty()) return 2;
-  }
-  for (const std::string& argument : arguments)
-    Pf().commandLine += (Pf().commandLine.empty() ? "" : " ") + argument;
+  std::vector<const char*> argv = {"door"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  Pf().commandLine = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  if (Pf().commandLine.request == CommandLine::Request::kUsageError) return 2;
   runningFlow = mainFlow;
   int code = RunWithErrorTrap([] { runningFlow(); });
   runningFlow = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/fake_files.h"
 #include "platform/platform.h"
 #include "platform/steps.h"
+#include "platform/watch.h"
 #include "terminal/local_screen.h"
 
 namespace {
@@ -150,23 +151,24 @@ void FakeWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   bool watchLine = (sources & kLine) != 0, watchKeys = (sources & kKeyboard) != 0;
   if ((watchLine && line_.IsOpen() && line_.ByteWaiting()) || (watchKeys && keyboard_.KeyWaiting())) return;
   int64_t now = clock_.SteadyMilliseconds();
-  int64_t target = now + (1000 - clock_.Now().millisecond);
-  if (deadlineMs < target) target = std::max(now, deadlineMs);
+  // With no deadline the next second stands in for one, so a wait for ever still moves time.
+  int64_t target =
+      deadlineMs == kNoDeadline ? now + (1000 - clock_.Now().millisecond) : std::max(now, deadlineMs);
   for (int64_t next : {watchLine ? line_.NextEventMs() : -1, watchKeys ? keyboard_.NextEventMs() : -1}) {
     if (next > now && next < target) target = next;
   }
+  // A viewer's key is a sysop key: the watch point wakes a wait for keys as the keyboard does.
+  if (watchKeys && Pf().watch != nullptr) target = std::min(target, std::max(now, Pf().watch->ServeByMs()));
   clock_.Advance(target - now);
 }
 
 void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
                          FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter) {
-  Platform platform;
-  platform.clock = &clock;
-  platform.files = &files;
-  platform.line = &line;
-  platform.screen = &screen;
-  platform.keyboard = &keyboard;
-  platform.system = &system;
-  platform.waiter = &waiter;
-  InstallPlatform(platform);
+  InstallPlatform(BuildPlatform({.clock = clock,
+                                 .files = files,
+                                 .screen = screen,
+                                 .system = system,
+                                 .waiter = waiter,
+                                 .line = &line,
+                                 .keyboard = &keyboard}));
 }

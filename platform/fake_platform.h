@@ -125,7 +125,8 @@ class LocalScreen;
 void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
                          FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter);
 
-/// Advances the fake clock to the next scripted event, the next second or the deadline.
+/// Advances the fake clock to the next scripted event or the deadline (the next second
+/// when there is none).
 class FakeWaiter : public Waiter {
  public:
   FakeWaiter(FakeClock& clock, FakeSerialLine& line, FakeKeyboard& keyboard)

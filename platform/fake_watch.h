@@ -26,6 +26,8 @@ class FakeWatch : public Watch {
   void Bell() override { ++bells; }
   void AddWaitHandles(std::vector<WaitHandle>&) const override {}
   void Serve() override {}
+  /// The next scripted key: a real watch point's poll() wakes the door for it.
+  int64_t ServeByMs() const override { return keys_.empty() ? Waiter::kNoDeadline : keys_.front().atMs; }
 
   /// What Start answers; startNode is what it was given (-1: never started).
   bool startSucceeds = true;

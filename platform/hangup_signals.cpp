@@ -1,17 +1,31 @@
-// The hang-up signal handlers: flags only, so they are safe at any point of the door.
+// The hang-up signal handlers: flags and a byte down a pipe only, so they are safe at any
+// point of the door.
 #include "platform/hangup_signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <initializer_list>
 
 #include "platform/steps.h"
 
 namespace {
 volatile sig_atomic_t hangupSignalled = 0;
+// The wait's poll() watches the reading end: a signal that lands just before poll()
+// starts still wakes it.
+int wakeRead = -1, wakeWrite = -1;
 volatile sig_atomic_t terminalInterruptsApart = 0;
 
 void OnHangup(int) {
   hangupSignalled = 1;
   RaiseCarrierLost();  // sets a sig_atomic_t flag only
+  if (wakeWrite >= 0) {
+    int saved = errno;
+    ssize_t ignored = write(wakeWrite, "", 1);  // full: a wake is already owed
+    (void)ignored;
+    errno = saved;
+  }
 }
 
 // si_code above 0 is the kernel's: a key typed at a terminal. kill(), sigqueue() and
@@ -29,6 +43,11 @@ bool HandledByUs(int signalNumber) {
 }  // namespace
 
 void InstallHangupSignals() {
+  int ends[2];
+  if (wakeRead < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+  }
   struct sigaction action = {};
   action.sa_handler = OnHangup;
   sigemptyset(&action.sa_mask);
@@ -55,6 +74,14 @@ void InstallInterruptSignals() {
 }
 
 bool HangupSignalled() { return hangupSignalled != 0; }
+
+int HangupWakeHandle() { return wakeRead; }
+
+void DrainHangupWake() {
+  char bytes[64];
+  while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
 void ClearHangupSignalled() { hangupSignalled = 0; }
 
 TerminalInterruptsApart::TerminalInterruptsApart() {

@@ -16,6 +16,11 @@ void InstallInterruptSignals();
 bool HangupSignalled();
 /// Forgets a hang-up signal (tests).
 void ClearHangupSignalled();
+/// Readable once a hang-up or interrupt signal has come, for a wait's poll(); -1 before
+/// InstallHangupSignals.
+int HangupWakeHandle();
+/// Empties it, once poll() has found it readable.
+void DrainHangupWake();
 
 /// While a program of the sysop's runs on the sysop's terminal in its normal mode (the
 /// shell), the door waits as system(3) does: SIGINT and SIGQUIT typed at a terminal are

@@ -30,8 +30,12 @@ bool IsOpenStreamSocket(int64_t fd) {
   struct stat info;
   int type = 0;
   socklen_t size = sizeof type;
+  // Connected: a listening socket (the door's own watch point, say) is no caller's line.
+  sockaddr_storage peer{};
+  socklen_t peerSize = sizeof peer;
   return fstat(static_cast<int>(fd), &info) == 0 && S_ISSOCK(info.st_mode) &&
-         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM;
+         getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM &&
+         getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0;
 }
 
 bool IsOpenTerminal(int64_t fd) { return IsOpenDescriptor(fd) && isatty(static_cast<int>(fd)) == 1; }

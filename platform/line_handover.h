@@ -40,6 +40,6 @@ class PosixLineHandover : public LineHandover {
   std::unique_ptr<SerialLine> line_;
 };
 
-/// Whether fd is an open stream socket, and whether it is an open terminal device.
+/// Whether fd is an open, connected stream socket, and whether it is an open terminal device.
 bool IsOpenStreamSocket(int64_t fd);
 bool IsOpenTerminal(int64_t fd);

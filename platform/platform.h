@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/command_line.h"
+
 class Clock;
 class Files;
 class SerialLine;
@@ -26,11 +28,30 @@ struct Platform {
   Watch* watch = nullptr;
   /// Takes over a line the drop file names by descriptor; null: the line stays as it is.
   LineHandover* handover = nullptr;
-  /// The command line as the BBS gave it (arguments joined by one blank).
-  std::string commandLine;
+  /// The command line the door was started with, parsed once.
+  CommandLine commandLine;
   /// The caller is on standard input and output: nothing may go to standard error.
   bool callerOnStandardStreams = false;
 };
+
+/// The services of one run, as whoever owns them holds them: the real ones (PosixPlatform),
+/// a test's fakes, or the few a start-up check reads with (no line, no keyboard).
+struct PlatformServices {
+  Clock& clock;
+  Files& files;
+  LocalScreen& screen;
+  System& system;
+  Waiter& waiter;
+  SerialLine* line = nullptr;
+  Keyboard* keyboard = nullptr;
+  Watch* watch = nullptr;
+  LineHandover* handover = nullptr;
+  CommandLine commandLine = {};
+  bool callerOnStandardStreams = false;
+};
+
+/// The one way a Platform is filled, for the real services and the fakes alike.
+Platform BuildPlatform(const PlatformServices& services);
 
 Platform& Pf();
 void InstallPlatform(const Platform& platform);

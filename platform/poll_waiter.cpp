@@ -1,5 +1,5 @@
-// One poll() per wait: no busy waiting, and no second of the clock skipped, since the
-// timeout ends just after the next second begins. What is known needs no system call:
+// One poll() per wait, until the caller's deadline: no busy waiting, and no wake-up for
+// nothing (the caller names the next second anything is due). What is known needs no system call:
 // input already buffered returns at once, and what poll() found is handed back to the
 // line, the keyboard and the other sources, so none of them reads or accepts for nothing.
 #include "platform/poll_waiter.h"
@@ -9,21 +9,28 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
 namespace {
 constexpr short kInputEvents = POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL;
+constexpr int kPendingOutputMilliseconds = 1000;
+constexpr int64_t kLongestPoll = 24 * 3600 * 1000;  // fits poll()'s int
 }  // namespace
 
 int PollWaiter::TimeoutMilliseconds(unsigned sources, int64_t deadlineMs) const {
-  int timeout = 1000 - clock_.Now().millisecond + 1;
+  // Output queued for a slow caller is looked at once a second: its stall is timed.
+  int timeout = line_ != nullptr && line_->PendingOutputHandle() >= 0 ? kPendingOutputMilliseconds : -1;
+  auto shorten = [&timeout](int64_t milliseconds) {
+    if (timeout < 0 || milliseconds < timeout) timeout = static_cast<int>(std::max<int64_t>(milliseconds, 0));
+  };
   if (keyboard_ != nullptr && (sources & kKeyboard) != 0) {
     int pending = keyboard_->PendingMilliseconds();
-    if (pending >= 0 && pending < timeout) timeout = pending;
+    if (pending >= 0) shorten(pending);
   }
   for (const WaitSource* source : sources_) deadlineMs = std::min(deadlineMs, source->ServeByMs());
-  int64_t left = deadlineMs - clock_.SteadyMilliseconds();
-  if (left < timeout) timeout = static_cast<int>(std::max<int64_t>(left, 0));
+  if (deadlineMs != kNoDeadline)
+    shorten(std::min<int64_t>(deadlineMs - clock_.SteadyMilliseconds(), kLongestPoll));
   return timeout;
 }
 
@@ -62,6 +69,12 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
     keysAt = static_cast<int>(handles.size());
     handles.push_back({keyboard_->WaitHandle(), POLLIN, 0});
   }
+  // A hang-up signal between the look at the notification above and poll() wakes it too.
+  int signalAt = -1;
+  if (HangupWakeHandle() >= 0) {
+    signalAt = static_cast<int>(handles.size());
+    handles.push_back({HangupWakeHandle(), POLLIN, 0});
+  }
   std::vector<WaitHandle> more;
   std::vector<size_t> firstOf;  // each source's first handle in more
   for (WaitSource* source : sources_) {
@@ -77,6 +90,7 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
   // Readiness, POLLHUP/POLLERR/POLLNVAL on the line, EINTR and the timeout all mean the
   // same here: return, and the loop looks at what changed (and sends what is queued).
   bool polled = poll(handles.data(), handles.size(), timeout) >= 0;
+  if (polled && signalAt >= 0 && handles[signalAt].revents != 0) DrainHangupWake();
   if (polled && lineAt >= 0) line_->NoteReadiness((handles[lineAt].revents & kInputEvents) != 0);
   if (polled && keysAt >= 0) keyboard_->NoteReadiness((handles[keysAt].revents & kInputEvents) != 0);
   for (size_t i = 0; i < more.size(); ++i) more[i].ready = polled && handles[moreAt + i].revents != 0;

@@ -1,5 +1,5 @@
-// The input loop's one blocking wait on the real platform: poll() on the caller's line
-// and the sysop's keyboard until one may have input or the clock's next second begins.
+// The one blocking wait on the real platform: poll() on the caller's line, the sysop's
+// keyboard and the other sources until one may have input or the deadline comes.
 #pragma once
 
 #include <vector>
@@ -16,12 +16,12 @@ class PollWaiter : public Waiter {
       : clock_(clock), line_(line), keyboard_(keyboard) {}
   /// Returns at once when the carrier-lost notification is raised, input is already
   /// waiting on a watched source or the deadline has passed; else sleeps in poll() until
-  /// a handle is ready or hung up, a signal comes, the next second of the clock begins,
-  /// a partial escape sequence is due or the deadline comes.
+  /// a handle is ready or hung up, a signal comes, a partial escape sequence is due, a
+  /// second has passed while output waits for a slow caller, or the deadline comes.
   void Wait(unsigned sources, int64_t deadlineMs) override;
   /// Another source whose descriptors join every wait (it must outlive the waiter).
   void AddSource(WaitSource* source) { sources_.push_back(source); }
-  /// The poll() timeout the next wait would use, in milliseconds.
+  /// The poll() timeout the next wait would use, in milliseconds (-1: none).
   int TimeoutMilliseconds(unsigned sources = kLine | kKeyboard, int64_t deadlineMs = kNoDeadline) const;
   /// Waits on another line from now on (a line handed over after start-up began).
   void SetLine(SerialLine* line) { line_ = line; }

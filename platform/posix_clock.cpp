@@ -23,6 +23,11 @@ int64_t MonotonicNs() {
 LocalDateTime PosixClock::Now() const {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
+  if (now.tv_sec == cachedSecond_) {
+    LocalDateTime t = cached_;
+    t.millisecond = static_cast<int>(now.tv_nsec / kNsPerMs);
+    return t;
+  }
   tm local{};
   time_t seconds = now.tv_sec;
   localtime_r(&seconds, &local);
@@ -35,6 +40,8 @@ LocalDateTime PosixClock::Now() const {
   // A leap second reads as the last second of its minute.
   t.second = local.tm_sec > 59 ? 59 : local.tm_sec;
   t.millisecond = static_cast<int>(now.tv_nsec / kNsPerMs);
+  cachedSecond_ = now.tv_sec;
+  cached_ = t;
   return t;
 }
 

@@ -13,4 +13,9 @@ class PosixClock : public Clock {
   /// Sleeps the whole time through signals, but returns as soon as the carrier-lost
   /// notification is raised, so a hang-up is acted on within a fraction of a second.
   void Sleep(int milliseconds) override;
+
+ private:
+  // The local time of the last second asked for: the input loop asks several times a pass.
+  mutable int64_t cachedSecond_ = -1;
+  mutable LocalDateTime cached_;
 };

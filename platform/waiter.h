@@ -1,4 +1,6 @@
-// The one blocking wait of the input loop, and the short pauses built on it.
+// The one blocking wait: the input loop's, the pauses' and DetectAnsi's. It sleeps until
+// the deadline its caller names (the next moment anything is due) or until something
+// comes, and never wakes for nothing.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +16,8 @@ class Waiter {
 
   virtual ~Waiter() = default;
   /// Returns when a watched source (the caller's line, the sysop's keyboard) may have
-  /// input, the carrier-lost notification is raised, the next second of the clock
-  /// begins, or the steady clock reaches deadlineMs (kNoDeadline: none); costs no CPU.
+  /// input, the carrier-lost notification is raised, another source (the watch point)
+  /// was served, or the steady clock reaches deadlineMs (kNoDeadline: none); costs no CPU.
   virtual void Wait(unsigned sources, int64_t deadlineMs) = 0;
   /// The input loop's wait: both sources, no deadline.
   void WaitForActivity() { Wait(kLine | kKeyboard, kNoDeadline); }

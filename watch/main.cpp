@@ -16,8 +16,8 @@
 
 namespace {
 
-// Longer than the door's longest pause (5 s), in which it serves no new viewer.
-constexpr int kListTimeoutMilliseconds = 6000;
+// A door serves viewers in all its waits and pauses: this allows for a loaded machine.
+constexpr int kListTimeoutMilliseconds = 2000;
 constexpr char kUsage[] =
     "usage: driftwatch\n"
     "       driftwatch NODE\n"

@@ -14,6 +14,7 @@
 #include "dropfiles/families.h"
 #include "e2e/e2e_support.h"
 #include "framework/session_end.h"
+#include "support/drop_file_lines.h"
 
 namespace {
 
@@ -99,6 +100,42 @@ TEST(ReferenceDocs, EveryErrorNumberAndFamilyLocationHasItsRow) {
         manual.find("\n" + location + "\n") != std::string::npos || manual.find(named) != std::string::npos;
     EXPECT_TRUE(listed) << family.name << " at " << location << " in driftdoor(1)";
   }
+}
+
+// The report the troubleshooting page shows is the one driftdoor --check prints: the
+// same items in the same order, for a node like the page's.
+TEST(ReferenceDocs, TroubleshootingShowsTheCheckReportAsPrinted) {
+  const std::string page = ReadSource("docs/troubleshooting.md");
+  size_t start = page.find("```\nnode configuration: ");
+  ASSERT_NE(std::string::npos, start);
+  std::istringstream shown(page.substr(start + 4, page.find("```", start + 4) - start - 4));
+  NodeFolder node;
+  fs::create_directories(node.Path() / "node1");
+  node.Write("node1/DOOR.SYS", CrLf(JoeCallerDoorSys(1, 1)));
+  node.WriteNodeConfig((node.Path() / "node%PCBNODE%" / "DOOR.SYS").string());
+  std::string command = "cd " + ShellQuoted(node.Path().string()) +
+                        " && env -u LINTEL_CONSOLE -u LINTEL_CHARSET -u LINTEL_TELNET PCBNODE=1 " +
+                        ShellQuoted(DRIFTDOOR_PATH) + " --check DRIFT10.CFG /FD";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, pipe);
+  std::string printed;
+  char buffer[4096];
+  for (size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, got);
+  int status = pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+  std::istringstream report(printed);
+  std::string pageLine, reportLine;
+  while (std::getline(shown, pageLine)) {
+    ASSERT_TRUE(std::getline(report, reportLine)) << "the page shows more: " << pageLine;
+    EXPECT_EQ(pageLine.substr(0, pageLine.find(": ")), reportLine.substr(0, reportLine.find(": ")))
+        << printed;
+  }
+  EXPECT_FALSE(std::getline(report, reportLine)) << "the page shows less: " << reportLine;
+  // Lines whose value the page gives as the program words them.
+  for (const char* line :
+       {"caller's line: the standard streams (the caller on standard input and output), code page 437",
+        "sysop's console: none (LINTEL_CONSOLE is not set; driftwatch still reaches the node)"})
+    EXPECT_NE(std::string::npos, printed.find(line)) << printed;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dropfiles/caller_record.h"
-#include "framework/command_line.h"
+#include "platform/command_line.h"
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
@@ -51,18 +51,26 @@ TEST(DoorOptionsTest, ParsesOrGivesAUsageError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
-    DoorOptions options;
-    EXPECT_EQ(c.error, ParseDoorOptions(c.arguments, options));
+    CommandLine command = ParseLongForm(c.arguments);
+    EXPECT_EQ(c.error, command.usageError);
+    EXPECT_EQ(*c.error == '\0', command.request != CommandLine::Request::kUsageError);
   }
-  DoorOptions options;
-  ASSERT_EQ("", ParseDoorOptions({"--dropfile", "x/DOOR.SYS", "--node", "3", "/5", "/FD", "--sysop",
-                                  "Milo Tremaine", "--connect", "[::1]:2323", "--log", "a.log"},
-                                 options));
+  CommandLine command = ParseLongForm({"--dropfile", "x/DOOR.SYS", "--node", "3", "/5", "/FD", "--sysop",
+                                       "Milo Tremaine", "--connect", "[::1]:2323", "--log", "a.log"});
+  ASSERT_EQ("", command.usageError);
+  const DoorOptions& options = command.options;
   EXPECT_EQ("/5 /FD", options.switches);
+  EXPECT_EQ(5, command.irqNumber);  // the switches as the BBS's form takes them
   EXPECT_EQ(3, options.node);
   EXPECT_EQ("::1", options.connectHost);
   EXPECT_EQ("2323", options.connectPort);
   EXPECT_EQ(300, options.inactivitySeconds);
+  // The connection is the caller's line: reached through the driver, not the standard streams.
+  EXPECT_TRUE(command.useFossil);
+  EXPECT_FALSE(command.CallerOnStandardStreams());
+  const char* bbs[] = {"driftdoor", "DRIFT10.CFG", "/FD"};
+  EXPECT_FALSE(ParseCommandLine(3, bbs).longForm);
+  EXPECT_EQ(CommandLine::Request::kHelp, ParseLongForm({"-?"}).request);
 }
 
 class LongFormTest : public SessionTest {

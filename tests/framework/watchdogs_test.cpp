@@ -93,6 +93,32 @@ TEST_F(WatchdogTest, CarrierLossEndsWithoutFarewell) {
   EXPECT_LT(Now(), 7000);
 }
 
+// With nothing typed the wait sleeps from one second that has something to do to the
+// next: the resets of the 50-55 s window (remote callers only), the :00/:30 refresh and
+// the question's timeout, each at the start of its second.
+TEST_F(WatchdogTest, AnIdleQuestionWakesOnlyForWhatIsDue) {
+  const struct {
+    const char* name;
+    int16_t localMode;
+    const char* speed;
+    int resets;
+  } cases[] = {{"remote", 0, "2400", 3}, {"local", 1, "LOCAL", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Caller.LocalMode = c.localMode;
+    Caller.ConnectSpeed = c.speed;
+    int closes = line.CloseCount();
+    waiter.waits = 0;
+    int64_t start = Now();
+    EXPECT_EQ(42, Answer(1, 75));
+    EXPECT_EQ("-1", Input.InputResult);
+    EXPECT_EQ(76 * 1000, Now() - start);
+    EXPECT_EQ(c.resets, line.CloseCount() - closes);  // at 50, 52 and 54 s: each reset waits 2 s
+    EXPECT_LE(waiter.waits, 12);                      // not one a second
+    clock.Advance(1000 - clock.Now().millisecond);
+  }
+}
+
 TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
   line.Arrive(60 * 1000, "ok\r");
   EXPECT_EQ(42, Answer(0, 0));

@@ -47,12 +47,15 @@ struct Descriptors {
     openpty(&master, &slave, nullptr, nullptr, nullptr);
     closed = dup(file);
     close(closed);
+    listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);  // no peer, as a listening socket
+    listen(listening, 1);
   }
   ~Descriptors() {
-    for (int fd : {socket[0], socket[1], datagram[0], datagram[1], pipe[0], pipe[1], file, master, slave})
+    for (int fd :
+         {socket[0], socket[1], datagram[0], datagram[1], pipe[0], pipe[1], file, master, slave, listening})
       close(fd);
   }
-  int socket[2], datagram[2], pipe[2], file, master, slave, closed;
+  int socket[2], datagram[2], pipe[2], file, master, slave, closed, listening;
 };
 }  // namespace
 
@@ -114,6 +117,8 @@ TEST_F(LineHandoverTest, UnusableHandles) {
       {"telnet, a file", 2, fds.file, false, kErrorBadFileNumber},
       {"telnet, a terminal", 2, fds.slave, false, kErrorBadFileNumber},
       {"telnet, a datagram socket", 2, fds.datagram[0], false, kErrorBadFileNumber},
+      {"telnet, a listening socket (the door's own watch point)", 2, fds.listening, false,
+       kErrorBadFileNumber},
       {"telnet, beyond int", 2, int64_t{1} << 40, false, kErrorBadFileNumber},
       {"serial, -1", 1, -1, false, kErrorBadFileNumber},
       {"serial, a socket", 1, fds.socket[0], false, kErrorBadFileNumber},

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 
 #include "platform/fake_platform.h"
+#include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
 namespace {
@@ -66,15 +68,16 @@ class PipeKeyboard : public Keyboard {
   int fd_;
 };
 
-int64_t MillisecondsToWait(Waiter& waiter, unsigned sources = Waiter::kLine | Waiter::kKeyboard) {
+int64_t MillisecondsToWait(Waiter& waiter, unsigned sources = Waiter::kLine | Waiter::kKeyboard,
+                           int64_t deadlineMs = Waiter::kNoDeadline) {
   auto start = std::chrono::steady_clock::now();
-  waiter.Wait(sources, Waiter::kNoDeadline);
+  waiter.Wait(sources, deadlineMs);
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
-// The waiter takes its timeout from this clock: at millisecond 0 of a second a quiet
-// wait lasts 1001 ms, so anything well under that was woken by activity.
+// Waits that should be woken have no deadline or one far off: one that took under this
+// was woken by activity.
 constexpr int kWokenMs = 800;
 
 class PollWaiterTest : public ::testing::Test {
@@ -117,31 +120,37 @@ TEST_F(PollWaiterTest, WakesOnInputOrHangUp) {
   EXPECT_LT(MillisecondsToWait(onHangUp), kWokenMs);
 }
 
-TEST_F(PollWaiterTest, TimesOutAtTheNextSecondOrWhenAKeyIsDue) {
-  EXPECT_EQ(1001, waiter.TimeoutMilliseconds());
+// No wake-up of its own: a wait without a deadline sleeps until something comes, however
+// many seconds of the clock begin meanwhile.
+TEST_F(PollWaiterTest, TimesOutOnlyAtTheDeadlineOrWhenAKeyIsDue) {
+  int64_t now = clock.SteadyMilliseconds();
+  EXPECT_EQ(-1, waiter.TimeoutMilliseconds());
+  EXPECT_EQ(30000, waiter.TimeoutMilliseconds(Waiter::kLine | Waiter::kKeyboard, now + 30000));
   clock.Advance(900);
-  EXPECT_EQ(101, waiter.TimeoutMilliseconds());
-  EXPECT_GE(MillisecondsToWait(waiter), 100);
+  EXPECT_EQ(29100, waiter.TimeoutMilliseconds(Waiter::kLine | Waiter::kKeyboard, now + 30000));
+  EXPECT_GE(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100),
+            100);
   keyboard.pendingMs = 30;
   EXPECT_EQ(30, waiter.TimeoutMilliseconds());
   keyboard.pendingMs = 500;
-  EXPECT_EQ(101, waiter.TimeoutMilliseconds());
+  EXPECT_EQ(100,
+            waiter.TimeoutMilliseconds(Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100));
 
   PollWaiter alone(clock, nullptr, nullptr);
-  EXPECT_GE(MillisecondsToWait(alone), 100);
+  EXPECT_GE(MillisecondsToWait(alone, 0, clock.SteadyMilliseconds() + 100), 100);
 }
 
 TEST_F(PollWaiterTest, IgnoresTheHandleOfAClosedLine) {
   linePipe.Put("y");
   line.Close();
-  clock.Advance(900);  // a quiet wait now lasts 101 ms
-  EXPECT_GE(MillisecondsToWait(waiter), 100);
+  EXPECT_GE(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100),
+            100);
 }
 
 TEST_F(PollWaiterTest, DeadlineShortensTheWaitAndOnlyWatchedSourcesWake) {
   int64_t now = clock.SteadyMilliseconds();
   EXPECT_EQ(300, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now + 300));
-  EXPECT_EQ(1001, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now + 5000));
+  EXPECT_EQ(5000, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now + 5000));
   EXPECT_EQ(0, waiter.TimeoutMilliseconds(Waiter::kKeyboard, now - 1));
   keyboard.pendingMs = 30;
   EXPECT_EQ(100, waiter.TimeoutMilliseconds(Waiter::kLine, now + 100));  // no keys, no escape time
@@ -149,7 +158,6 @@ TEST_F(PollWaiterTest, DeadlineShortensTheWaitAndOnlyWatchedSourcesWake) {
   // The caller's byte does not end a wait on the keyboard alone: the deadline does.
   linePipe.Put("y");
   line.waiting = true;
-  clock.Advance(900);  // the wait would otherwise last 101 ms
   auto start = std::chrono::steady_clock::now();
   waiter.Wait(Waiter::kKeyboard, clock.SteadyMilliseconds() + 60);
   auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -168,6 +176,20 @@ TEST_F(PollWaiterTest, SendsOnQueuedOutputAndWakesWhenTheLineTakesMore) {
   std::string full(4096, 'x');
   while (write(output.fds[1], full.data(), full.size()) > 0) {
   }
-  clock.Advance(900);  // no room: the wait lasts until the next second, 101 ms
-  EXPECT_GE(MillisecondsToWait(waiter), 100);
+  // No room: the wait looks again after a second, for the slow caller's stall is timed.
+  EXPECT_EQ(1000, waiter.TimeoutMilliseconds());
+  EXPECT_GE(MillisecondsToWait(waiter), kWokenMs);
+}
+
+// A hang-up signal that lands after the wait looked at the notification, just before
+// poll() starts, still wakes it: poll() watches a pipe the handler writes to.
+TEST_F(PollWaiterTest, AHangUpSignalJustBeforeThePollStillWakesIt) {
+  InstallHangupSignals();
+  raise(SIGHUP);
+  ClearCarrierLost();  // as though it came after the look
+  ClearHangupSignalled();
+  EXPECT_LT(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 20000),
+            kWokenMs);
+  EXPECT_GE(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100),
+            100);
 }

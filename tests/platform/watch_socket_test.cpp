@@ -17,8 +17,12 @@
 #include <functional>
 #include <map>
 
+#include "framework/startup.h"
 #include "platform/fake_platform.h"
+#include "platform/merged_keyboard.h"
+#include "platform/platform.h"
 #include "platform/poll_waiter.h"
+#include "platform/posix_clock.h"
 #include "platform/watch_directory.h"
 #include "terminal/key_parser.h"
 #include "terminal/pc_keys.h"
@@ -341,4 +345,39 @@ TEST_F(WatchSocketTest, TheWaitAcceptsAViewerAndReadsItsKeys) {
   waitFor([&] { return watch->KeyWaiting(); });
   EXPECT_EQ("q", watch->TakeKey());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+// The door's pauses go through the same wait: a viewer who connects during a plain pause
+// is taken on and its keys read (they act at the next input), and its key ends a pause
+// that a key may cut short.
+TEST_F(WatchSocketTest, PausesServeAViewerAndItsKeyEndsAKeyPause) {
+  PosixClock clock;
+  WatchSocket watch(clock, Environment());
+  std::string whyNot;
+  ASSERT_TRUE(watch.Start(7, whyNot)) << whyNot;
+  watch.Present(Numbered(1));
+  FakeKeyboard local(clock);
+  MergedKeyboard keys(local, watch);
+  PollWaiter waiter(clock, nullptr, &keys);
+  waiter.AddSource(&watch);
+  Platform platform;
+  platform.clock = &clock;
+  platform.keyboard = &keys;
+  platform.waiter = &waiter;
+  platform.watch = &watch;
+  InstallPlatform(platform);
+
+  TestViewer viewer(Connect(watch.Path()));
+  ASSERT_GE(viewer.fd, 0);
+  viewer.Send(kWatchKeys, "q");
+  WaitSeconds(1);
+  EXPECT_EQ(1, watch.ViewerCount());
+  EXPECT_EQ("q", keys.TakeKey());
+
+  viewer.Send(kWatchKeys, "x");
+  int64_t start = clock.SteadyMilliseconds();
+  WaitMillisecondsOrKey(20000);
+  EXPECT_LT(clock.SteadyMilliseconds() - start, 10000);
+  EXPECT_EQ("x", keys.TakeKey());
+  InstallPlatform(Platform{});
 }

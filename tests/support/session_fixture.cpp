@@ -1,7 +1,6 @@
 #include "support/session_fixture.h"
 
 #include "door/thought_main.h"
-#include "framework/command_line.h"
 #include "framework/error_trap.h"
 #include "framework/state.h"
 #include "platform/steps.h"
@@ -22,16 +21,14 @@ SessionTest::~SessionTest() {
 
 int SessionTest::RunDoor(const std::string& commandLine) {
   ResetAllState();
-  Pf().commandLine = commandLine;
+  Pf().commandLine = ParseCommandLine(commandLine);
   return RunWithErrorTrap([] { ThoughtMain(); });
 }
 
 int SessionTest::RunDoorWithOptions(const std::vector<std::string>& arguments) {
   ResetAllState();
-  std::string error = ParseDoorOptions(arguments, Session.Options);
-  EXPECT_EQ("", error);
-  for (const std::string& argument : arguments)
-    Pf().commandLine += (Pf().commandLine.empty() ? "" : " ") + argument;
+  Pf().commandLine = ParseLongForm(arguments);
+  EXPECT_EQ("", Pf().commandLine.usageError);
   return RunWithErrorTrap([] { ThoughtMain(); });
 }
 

@@ -1,13 +1,25 @@
-#include "framework/command_line.h"
+#include "platform/command_line.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <optional>
-#include <string_view>
 
-#include "dropfiles/text_rules.h"
 #include "terminal/caller_charset.h"
 
 namespace {
+
+std::string Capitals(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// Blanks at both ends removed.
+std::string Trimmed(std::string_view text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
 
 // A whole decimal number in [low, high]; nothing else around it.
 std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t high) {
@@ -23,7 +35,7 @@ std::optional<int64_t> WholeNumber(const std::string& text, int64_t low, int64_t
 
 // "/FD", "/5", "*7", "%IRQ%" and the like: what the BBS's form allows beside its file name.
 bool IsDesignSwitch(const std::string& argument) {
-  std::string upper = ToUpperAscii(argument);
+  std::string upper = Capitals(argument);
   return upper.starts_with("/") || upper.starts_with("*") || upper == "%IRQ%";
 }
 
@@ -41,9 +53,40 @@ std::string SplitHostPort(const std::string& text, DoorOptions& options) {
 
 }  // namespace
 
-std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOptions& options) {
-  options = DoorOptions{};
-  options.longForm = true;
+int16_t LeadingDigits(std::string_view text) {
+  int64_t value = 0;
+  for (size_t i = 0; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= 32767; ++i)
+    value = value * 10 + (text[i] - '0');
+  return static_cast<int16_t>(std::min<int64_t>(value, 32767));
+}
+
+CommandLine ParseCommandLine(std::string_view given) {
+  CommandLine parsed;
+  parsed.given = std::string(given);
+  if (given == "--help" || given == "-h" || given == "-?") parsed.request = CommandLine::Request::kHelp;
+  if (given == "--version") parsed.request = CommandLine::Request::kVersion;
+
+  size_t first = given.find_first_not_of(' ');
+  const std::string line = first == std::string_view::npos ? std::string() : Capitals(given.substr(first));
+  parsed.configFile = line.substr(0, line.find(' '));
+  parsed.local = line.find("LOCAL") != std::string::npos;
+  parsed.useFossil = line.find("/FD") != std::string::npos;
+  size_t slash = line.find('/');
+  size_t star = line.find('*');
+  if (slash != std::string::npos || star != std::string::npos) {
+    parsed.irqFromEnvironment = line.find("%IRQ%") != std::string::npos;
+    size_t at = slash != std::string::npos ? slash : star;
+    parsed.irqNumber = LeadingDigits(line.substr(at + 1, 2));
+  }
+  return parsed;
+}
+
+namespace {
+
+// The long form's options into command; "" or what is wrong.
+std::string TakeLongForm(const std::vector<std::string>& arguments, CommandLine& command) {
+  DoorOptions& options = command.options;
+  bool help = false, version = false;
   bool nameGiven = false, minutesGiven = false, levelGiven = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string option = arguments[i];
@@ -81,12 +124,12 @@ std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOpti
     std::string error;
     int64_t n = 0;
     if (option == "-h" || option == "-?" || option == "--help") {
-      error = flag(options.help);
+      error = flag(help);
     } else if (option == "--version") {
-      error = flag(options.version);
+      error = flag(version);
     } else if (option == "--dropfile") {
       error = value(options.dropFile);
-      if (error.empty() && TrimBlanks(options.dropFile).empty()) error = "--dropfile wants a path";
+      if (error.empty() && Trimmed(options.dropFile).empty()) error = "--dropfile wants a path";
     } else if (option == "--node") {
       if ((error = number(1, 32767, n)).empty()) options.node = static_cast<int16_t>(n);
     } else if (option == "--bbs-name") {
@@ -94,11 +137,11 @@ std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOpti
     } else if (option == "--sysop") {
       error = value(options.sysopName);
     } else if (option == "--local") {
-      error = flag(options.local);
+      error = flag(command.local);
     } else if (option == "--name") {
       error = value(options.localName);
       nameGiven = true;
-      if (error.empty() && TrimBlanks(options.localName).empty()) error = "--name wants a name";
+      if (error.empty() && Trimmed(options.localName).empty()) error = "--name wants a name";
     } else if (option == "--minutes") {
       if ((error = number(1, 32767, n)).empty()) options.localMinutes = static_cast<int16_t>(n);
       minutesGiven = true;
@@ -115,7 +158,7 @@ std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOpti
     } else if (option == "--charset") {
       std::string text;
       if ((error = value(text)).empty()) {
-        std::string upper = ToUpperAscii(text);
+        std::string upper = Capitals(text);
         if (CharsetIsUtf8(text))
           options.utf8 = true;
         else if (upper != "CP437" && upper != "437")
@@ -135,16 +178,52 @@ std::string ParseDoorOptions(const std::vector<std::string>& arguments, DoorOpti
     }
     if (!error.empty()) return error;
   }
-  if (options.help || options.version) return "";
-  if (options.local && !options.dropFile.empty()) return "--local and --dropfile exclude each other";
-  if (!options.local && (nameGiven || minutesGiven || levelGiven))
+  if (help) command.request = CommandLine::Request::kHelp;
+  if (version) command.request = CommandLine::Request::kVersion;
+  if (help || version) return "";
+  if (command.local && !options.dropFile.empty()) return "--local and --dropfile exclude each other";
+  if (!command.local && (nameGiven || minutesGiven || levelGiven))
     return "--name, --minutes and --level belong to a local run (--local)";
-  if (!options.local && options.dropFile.empty())
+  if (!command.local && options.dropFile.empty())
     return "name a drop file (--dropfile PATH) or run locally (--local)";
-  if (options.local && (options.handle >= 0 || !options.connectHost.empty()))
+  if (command.local && (options.handle >= 0 || !options.connectHost.empty()))
     return "a local run (--local) has no caller's line: no --handle or --connect";
   if (options.handle >= 0 && !options.connectHost.empty()) return "--handle and --connect exclude each other";
   return "";
+}
+
+}  // namespace
+
+CommandLine ParseLongForm(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  command.longForm = true;
+  for (const std::string& argument : arguments)
+    command.given += (command.given.empty() ? "" : " ") + argument;
+  std::string error = TakeLongForm(arguments, command);
+  if (!error.empty()) {
+    command.request = CommandLine::Request::kUsageError;
+    command.usageError = error;
+    return command;
+  }
+  // The BBS's switches beside the options mean what they mean on its own line; a line
+  // the options name is reached through the driver, as "/FD" reaches the standard streams.
+  CommandLine switches = ParseCommandLine(command.options.switches);
+  command.useFossil = switches.useFossil || command.LineNamed();
+  command.irqFromEnvironment = switches.irqFromEnvironment;
+  command.irqNumber = switches.irqNumber;
+  return command;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  bool check = argc >= 2 && std::string_view(argv[1]) == "--check";
+  if (!check && argc >= 2 && std::string_view(argv[1]).starts_with("-"))
+    return ParseLongForm(std::vector<std::string>(argv + 1, argv + argc));
+  int first = check ? 2 : 1;
+  std::string given;
+  for (int i = first; i < argc; ++i) given += (i > first ? " " : "") + std::string(argv[i]);
+  CommandLine parsed = ParseCommandLine(given);
+  if (check) parsed.request = CommandLine::Request::kCheck;
+  return parsed;
 }
 
 std::string DoorUsage(const std::string& program) {
