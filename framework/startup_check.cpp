@@ -87,7 +87,7 @@ std::string Channel(bool standardStreams) {
 }
 
 std::string SysopConsole(bool standardStreams) {
-  if (!standardStreams) return "the terminal the door runs in";
+  if (!standardStreams) return "the terminal the door runs in (none when it is started on no terminal)";
   std::string named = Env("LINTEL_CONSOLE");
   if (named.empty()) return "none (LINTEL_CONSOLE is not set; driftwatch still reaches the node)";
   ConsoleTerminal console = OpenConsoleTerminal(named, {});

@@ -164,13 +164,11 @@ void FakeWaiter::Wait(unsigned sources, int64_t deadlineMs) {
 
 void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& line, LocalScreen& screen,
                          FakeKeyboard& keyboard, FakeSystem& system, Waiter& waiter) {
-  Platform platform;
-  platform.clock = &clock;
-  platform.files = &files;
-  platform.line = &line;
-  platform.screen = &screen;
-  platform.keyboard = &keyboard;
-  platform.system = &system;
-  platform.waiter = &waiter;
-  InstallPlatform(platform);
+  InstallPlatform(BuildPlatform({.clock = clock,
+                                 .files = files,
+                                 .screen = screen,
+                                 .system = system,
+                                 .waiter = waiter,
+                                 .line = &line,
+                                 .keyboard = &keyboard}));
 }

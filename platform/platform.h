@@ -34,5 +34,24 @@ struct Platform {
   bool callerOnStandardStreams = false;
 };
 
+/// The services of one run, as whoever owns them holds them: the real ones (PosixPlatform),
+/// a test's fakes, or the few a start-up check reads with (no line, no keyboard).
+struct PlatformServices {
+  Clock& clock;
+  Files& files;
+  LocalScreen& screen;
+  System& system;
+  Waiter& waiter;
+  SerialLine* line = nullptr;
+  Keyboard* keyboard = nullptr;
+  Watch* watch = nullptr;
+  LineHandover* handover = nullptr;
+  CommandLine commandLine = {};
+  bool callerOnStandardStreams = false;
+};
+
+/// The one way a Platform is filled, for the real services and the fakes alike.
+Platform BuildPlatform(const PlatformServices& services);
+
 Platform& Pf();
 void InstallPlatform(const Platform& platform);

@@ -44,7 +44,7 @@ TEST_F(StartupCheckTest, ReportsWhatTheDoorWouldDo) {
 
   std::string device = Check("DRIFT10.CFG", true);
   EXPECT_NE(std::string::npos, device.find("caller's line: COM2 on /dev/ttyS1")) << device;
-  EXPECT_NE(std::string::npos, device.find("sysop's console: the terminal the door runs in")) << device;
+  EXPECT_NE(std::string::npos, device.find("sysop's console: the terminal the door runs in (none when")) << device;
 }
 
 TEST_F(StartupCheckTest, SaysWhyTheDoorWouldStop) {
