@@ -38,7 +38,7 @@ std::string Centred(const std::string& text, int width) {
 }
 
 void Show(const std::string& text, int16_t fg, int16_t bg, int16_t row, int16_t column) {
-  DisplayText(text, fg, bg, 0, 0, row, column, 0, 1, 0, 0);
+  DisplayText(text, {.fg = fg, .bg = bg, .row = row, .column = column, .centre = 1});
 }
 
 struct StoredThought {
@@ -104,19 +104,37 @@ void TakeThought() {
   std::string content = WithoutControlCharacters(Caller.UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
   SetDoorStage(kStageLine1);
-  GetInput(40, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
+  GetInput({.maxLength = 40,
+            .timeoutSeconds = 75,
+            .echoFg = kRed,
+            .autoEnter = 1,
+            .prompt = "|",
+            .promptFg = kWhite,
+            .promptBg = kMagenta,
+            .promptRow = 6,
+            .promptColumn = 1,
+            .echo = 1});
   content += (Input.InputResult.empty() ? "Why not leave a thought today!" : Input.InputResult) + "\r\n";
   ClearLocalTextArea();
   EntryBox("\xBA Enter Line 2 Of Your Thought Followed By [ENTER]   \xBA");
   SetDoorStage(kStageLine2);
-  GetInput(0, 75, kRed, kBlack, 1, "|", kWhite, kMagenta, 6, 1, 1);
+  GetInput({.timeoutSeconds = 75,
+            .echoFg = kRed,
+            .autoEnter = 1,
+            .prompt = "|",
+            .promptFg = kWhite,
+            .promptBg = kMagenta,
+            .promptRow = 6,
+            .promptColumn = 1,
+            .echo = 1});
   content += (Input.InputResult.empty() ? std::string(30, '=') : Input.InputResult) + "\r\n";
   Pf().files->ReplaceWhole("DRIFT.DAT", content);
 
   ClearScreen(kBlack);
-  DisplayText(Top(32), kWhite, kBrown, 0, 0, 2, 1, 0, 1, 0, 0);
-  DisplayText("\xBA Your Message Is Being Saved! \xBA", kWhite, kBrown, 0, 0, 3, 1, 0, 1, 0, 0);
-  DisplayText(Bottom(32), kWhite, kBrown, 0, 0, 4, 1, 0, 1, 0, 0);
+  DisplayText(Top(32), {.fg = kWhite, .bg = kBrown, .row = 2, .column = 1, .centre = 1});
+  DisplayText("\xBA Your Message Is Being Saved! \xBA",
+              {.fg = kWhite, .bg = kBrown, .row = 3, .column = 1, .centre = 1});
+  DisplayText(Bottom(32), {.fg = kWhite, .bg = kBrown, .row = 4, .column = 1, .centre = 1});
   WaitSeconds(1);
 }
 
@@ -132,7 +150,8 @@ void Farewell() {
   };
   for (int i = 0; i < 5; ++i) {
     std::string text = lines[i] != nullptr ? lines[i] : (i == 0 ? Top(46) : Bottom(46));
-    DisplayText(text, kWhite, kBlue, 0, 0, static_cast<int16_t>(3 + i), 1, 0, 1, 0, 0);
+    DisplayText(text,
+                {.fg = kWhite, .bg = kBlue, .row = static_cast<int16_t>(3 + i), .column = 1, .centre = 1});
   }
   WaitSeconds(1);
   ClearScreen(kBlack);
@@ -150,7 +169,7 @@ void RunThoughtFlow() {
   ClearScreen(kBlack);
   PaintThoughtScreen(thought);
   SetDoorStage(kStageQuestion);
-  GetInput(1, 75, kBrown, kBlack, 1, "", kBlue, kBlack, 0, 0, 0);
+  GetInput({.maxLength = 1, .timeoutSeconds = 75, .echoFg = kBrown, .autoEnter = 1, .promptFg = kBlue});
   const std::string& answer = Input.InputResult;
   bool declines = answer.empty() || answer == "N" || answer == "n";
   if (!declines) TakeThought();

@@ -158,7 +158,7 @@ void EraseLastKey(WrappedLines& wrapped, int startColumn) {
     result = wrapped.PullBack();
     Output.CurrentColumn = static_cast<int16_t>(result.size() + (firstLine ? startColumn : 1));
     --Output.CurrentRow;
-    DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+    DisplayText("", {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn});
   }
 }
 
@@ -172,10 +172,11 @@ void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
   wrapped.Add(result.substr(0, space + 1));
   Output.CurrentColumn = static_cast<int16_t>(Output.CurrentColumn - static_cast<int>(result.size()) + i);
   Output.SkipCodeScanOnce = 1;
-  DisplayText(std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, Output.CurrentRow, Output.CurrentColumn, 1,
-              0, 0, 0);
+  DisplayText(
+      std::string(tail.size(), ' '),
+      {.fg = echoFg, .bg = echoBg, .row = Output.CurrentRow, .column = Output.CurrentColumn, .newLine = 1});
   Output.SkipCodeScanOnce = 1;
-  DisplayText(tail, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  DisplayText(tail, {.fg = echoFg, .bg = echoBg});
   result = tail;
 }
 
@@ -187,9 +188,9 @@ int32_t KeyCodeOf(const std::string& key) {
   return first + 256 * second;
 }
 
-void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t echoBg, int16_t autoEnter,
-              const std::string& prompt, int16_t promptFg, int16_t promptBg, int16_t promptRow,
-              int16_t promptColumn, int16_t echo) {
+void GetInput(const InputOptions& options) {
+  const auto& [maxLength, timeoutSeconds, echoFg, echoBg, autoEnter, prompt, promptFg, promptBg, promptRow,
+               promptColumn, echo] = options;
   LocationMarker marker(9906);
   // However the call ends, the screen layer learns whether the answer is a lone Enter.
   struct AnswerFact {
@@ -202,7 +203,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   WrappedLines wrapped;
   bool refreshed = false;
   const int startColumn = Output.CurrentColumn;
-  DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
+  DisplayText(prompt, {.fg = promptFg, .bg = promptBg, .row = promptRow, .column = promptColumn, .codes = 1});
   HeldEchoes heldEchoes;
 
   for (bool firstPass = true;; firstPass = false) {
@@ -246,10 +247,10 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
         Output.SkipCodeScanOnce = 1;
         int length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
         if ((maxLength > 0 && autoEnter == 0 && length == maxLength) || AnswerFull(wrapped, length)) {
-          DisplayText("", kWhite, kBlack, 0, 1, 0, 0, 0, 0, 0, 0);
+          DisplayText("", {.fg = kWhite, .beep = 1});
         } else {
           const std::string& key = IsPrintable(localKey) ? localKey : remoteKey;
-          if (echo == 1) DisplayText(key, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+          if (echo == 1) DisplayText(key, {.fg = echoFg, .bg = echoBg});
           Output.SkipCodeScanOnce = 0;
           Input.InputResult += key;
           WordWrap(wrapped, echoFg, echoBg);
@@ -301,14 +302,14 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     NewLines(2);
     std::string text = "Keyboard timeout after " + std::to_string(kKeyboardLimitSeconds / 60) + "." +
                        std::to_string(kKeyboardLimitSeconds % 60 * 100 / 60) + " minutes . . .";
-    DisplayText(text, kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText(text, {.fg = kLightRed, .beep = 1, .newLine = 1, .centre = 1});
     TraceForSysop(text);
     WaitSeconds(3);
     EndSession("Y");
   }
   if (Caller.TimeLeftMinutes < 2) {
     NewLines(1);
-    DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText("Sorry, but your time has expired!", {.fg = kLightRed, .beep = 1, .newLine = 1, .centre = 1});
     TraceForSysop("Sorry, but your time has expired!");
     EndSession("Y");
   }
@@ -357,13 +358,14 @@ void PressEnter() {
   }
   int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
   if (Caller.AnsiOn != 0) {
-    DisplayText(" Press (%}ENTER}) to Continue ", kLightRed, kBlack, 0, 0, kTextRows, 1, 0, 1, 0, 1);
+    DisplayText(" Press (%}ENTER}) to Continue ",
+                {.fg = kLightRed, .row = kTextRows, .column = 1, .centre = 1, .codes = 1});
   } else {
     if (Output.CurrentRow < kTextRows) NewLines(1);
-    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
+    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", {.fg = kWhite, .newLine = 1});
   }
   Input.NoNewlineAfterInput = 1;
-  GetInput(1, 0, kLightGreen, kBlack, 1, "", kLightCyan, kBlack, 0, 0, 0);
+  GetInput({.maxLength = 1, .echoFg = kLightGreen, .autoEnter = 1, .promptFg = kLightCyan});
   if (Caller.AnsiOn != 0) {
     ClearToEndOfLine(kTextRows, 1, kBlack);
     Output.CurrentRow = row;

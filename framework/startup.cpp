@@ -144,7 +144,8 @@ void TakeOverHandedLine() {
 
 [[noreturn]] void FossilMissing() {
   ClearScreen(kBlack);
-  DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
+  DisplayText("Fossil driver not initialized!",
+              {.fg = kLightRed, .blink = 1, .row = 10, .column = 1, .newLine = 1, .centre = 1});
   TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
   EndSession("Y");

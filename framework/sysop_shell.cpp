@@ -30,7 +30,7 @@ void SysopShell() {
   const InterruptedInput interrupted;
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", kLightRed, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = kLightRed, .newLine = 1});
   NewLines(1);
 
   LocalScreen& screen = *Pf().screen;
@@ -48,7 +48,7 @@ void SysopShell() {
 
   ClearScreen(kBlack);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!", {.fg = kLightCyan, .newLine = 1, .centre = 1});
   PressEnter();
   interrupted.Restore();
   SetDoorStage(stageWas);

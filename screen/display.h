@@ -32,11 +32,25 @@ extern OutputState Output;
 using AfterClearHook = void (*)();
 void SetAfterClearHook(AfterClearHook hook);
 
+/// How DisplayText shows its text. Every member is 0 unless the call names it, so a call
+/// says only what it sets: {.fg = kLightRed, .beep = 1, .newLine = 1, .centre = 1}.
+struct DisplayOptions {
+  int16_t fg = 0;          // foreground 0..15 (other values give white)
+  int16_t bg = 0;          // background 0..7 (other values give black)
+  int16_t blink = 0;       // nonzero: the text (outside coloured spans) blinks
+  int16_t beep = 0;        // nonzero: a bell follows the text to the caller (none locally)
+  int16_t row = 0;         // 1..23; 0 keeps CurrentRow
+  int16_t column = 0;      // 1..80; 0 keeps CurrentColumn
+  int16_t newLine = 0;     // nonzero: NewLines(1) after the text
+  int16_t centre = 0;      // 1: the column that centres the text in 80 (overrides column)
+  int16_t letterCase = 0;  // 1: upper case, -1: lower case (the text itself), other: as given
+  int16_t codes = 0;       // nonzero: colour codes in the text are honoured
+};
+
 /// Shows text at row/column (0 keeps the output position) on the local screen (when
 /// LocalDisplayOn) and to the caller (unless LocalMode), ANSI-positioned and coloured as
 /// the caller's flags allow.
-void DisplayText(const std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t beep, int16_t row,
-                 int16_t column, int16_t newLine, int16_t centre, int16_t letterCase, int16_t codes);
+void DisplayText(const std::string& text, const DisplayOptions& options);
 
 /// The two pieces of a colour sequence: Esc "[i;3f;" and "4bm" (10 characters together).
 void AnsiColour(int16_t fg, int16_t bg, std::string& fgPiece, std::string& bgPiece);

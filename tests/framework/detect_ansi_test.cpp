@@ -46,7 +46,12 @@ class DetectAnsiTest : public SessionTest {
     static int16_t length;
     length = maxLength;
     EXPECT_EQ(42, RunWithErrorTrap([] {
-                GetInput(length, 75, 4, 0, 1, "", 15, 0, 0, 0, 1);
+                GetInput({.maxLength = length,
+                          .timeoutSeconds = 75,
+                          .echoFg = 4,
+                          .autoEnter = 1,
+                          .promptFg = 15,
+                          .echo = 1});
                 throw ProgramExit{42};
               }));
     return Input.InputResult;

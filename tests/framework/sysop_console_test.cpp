@@ -62,8 +62,8 @@ class ConsoleTest : public SessionTest {
     static int32_t timeout;
     timeout = timeoutSeconds;
     return RunWithErrorTrap([] {
-      DisplayText("Answer: ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
-      GetInput(0, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      DisplayText("Answer: ", {.fg = 14, .row = 5, .column = 1});
+      GetInput({.timeoutSeconds = timeout, .echoFg = 4, .autoEnter = 1, .promptFg = 15, .echo = 1});
       throw ProgramExit{42};
     });
   }

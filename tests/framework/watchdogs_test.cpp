@@ -43,7 +43,12 @@ class WatchdogTest : public SessionTest {
     timeout = timeoutSeconds;
     enter = autoEnter;
     return RunWithErrorTrap([] {
-      GetInput(length, timeout, 4, 0, enter, "", 15, 0, 0, 0, 1);
+      GetInput({.maxLength = length,
+                .timeoutSeconds = timeout,
+                .echoFg = 4,
+                .autoEnter = enter,
+                .promptFg = 15,
+                .echo = 1});
       throw ProgramExit{42};  // the answer came back
     });
   }

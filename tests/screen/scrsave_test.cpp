@@ -10,7 +10,7 @@ namespace {
 class SaveScreenTest : public ScreenTest {};
 
 TEST_F(SaveScreenTest, CopiesEveryCellWhateverThePageAndSpeed) {
-  DisplayText("saved", 12, 1, 0, 0, 3, 4, 0, 0, 0, 0);
+  DisplayText("saved", {.fg = 12, .bg = 1, .row = 3, .column = 4});
   screen.PutCell(25, 80, 0xDB, 0x4E);
   for (auto [page, fast] : {std::pair<int16_t, int16_t>{0, 1}, {0, 0}, {3, 0}}) {
     ScreenBuffer buffer;
