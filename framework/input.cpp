@@ -62,15 +62,19 @@ bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t
 
 // The wait of a pass ends at the start of the next second in which a pass acts with
 // nothing typed: the status refresh at :00 and :30, each second of an idle-reset window,
-// the keyboard timeout, the call's own timeout. This second's pass has run, so at least
-// the next second; a pass the wait sleeps through would have done nothing but clear the
-// refresh mark.
+// the keyboard timeout, the call's own timeout; the very next one when the time left has
+// run out or the last key's time is to be taken again. This second's pass has run, so at
+// least the next second; a pass the wait sleeps through would have done nothing but
+// clear the refresh mark.
 int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
-  int32_t soonest = 30 - SecondsSinceMidnight() % 30;
-  auto due = [&soonest](int32_t at, int32_t since) {
-    if (at > since) soonest = std::min(soonest, at - since);
+  const LocalDateTime now = Pf().clock->Now();
+  const int32_t second = SecondsOfDay(now);
+  auto since = [second](int32_t earlier) { return (second - earlier + kSecondsPerDay) % kSecondsPerDay; };
+  int32_t soonest = Caller.TimeLeftMinutes < 2 || Input.LastKeyTime < 1 ? 1 : 30 - second % 30;
+  auto due = [&soonest](int32_t at, int32_t elapsed) {
+    if (at > elapsed) soonest = std::min(soonest, at - elapsed);
   };
-  int32_t idle = SecondsSince(Input.LastKeyTime);
+  int32_t idle = since(Input.LastKeyTime);
   if (ResetsPort()) {
     for (auto [first, last] : kResetWindows) {
       int32_t next = std::max(idle + 1, first);
@@ -78,8 +82,7 @@ int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
     }
   }
   due(kKeyboardLimitSeconds + 1, idle);
-  if (timeoutSeconds != 0) due(std::abs(timeoutSeconds) + 1, SecondsSince(entryTime));
-  LocalDateTime now = Pf().clock->Now();
+  if (timeoutSeconds != 0) due(std::abs(timeoutSeconds) + 1, since(entryTime));
   return Pf().clock->SteadyMilliseconds() + int64_t{soonest} * 1000 - now.millisecond;
 }
 

@@ -126,6 +126,18 @@ TEST_F(WatchdogTest, AnIdleQuestionWakesOnlyForWhatIsDue) {
   }
 }
 
+// The refresh at 10:33:00 leaves a minute: the session ends at the next second's pass,
+// not at the next refresh.
+TEST_F(WatchdogTest, TimeExpiresAtTheSecondAfterTheRefreshThatFindsItGone) {
+  SetTime(10, 31, 0);
+  Caller.TimeLeftAtStart = 3;
+  UpdateSessionTimes();
+  int64_t start = Now();
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_NE(std::string::npos, line.Sent().find("Sorry, but your time has expired!"));
+  EXPECT_LT(Now() - start, 121 * 1000 + 10 * 1000);  // and the end's own pauses
+}
+
 TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
   line.Arrive(60 * 1000, "ok\r");
   EXPECT_EQ(42, Answer(0, 0));
