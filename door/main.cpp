@@ -11,6 +11,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/posix_platform.h"
 
+using namespace lintel;
+
 namespace {
 
 // driftdoor --check CONFIGFILE [switches]: what the door would do, or why it would stop.

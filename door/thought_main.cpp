@@ -18,6 +18,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 const std::string kH = "\xCD";  // double horizontal line
@@ -187,3 +189,5 @@ void ThoughtMain() {
   RunThoughtFlow();
   EndSession("N");  // not reached: the flow always ends the session
 }
+
+}  // namespace lintel

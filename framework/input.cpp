@@ -38,6 +38,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
@@ -372,3 +374,5 @@ void PressEnter() {
     Output.CurrentColumn = column;
   }
 }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lintel {
+
 /// The most characters an answer holds: what 21 screen lines of 80 columns hold. A stored
 /// text longer than that is shown cut to it.
 constexpr size_t kMaxAnswerLength = 21 * 80;
@@ -34,3 +36,5 @@ void ResetPort();
 [[noreturn]] void CarrierLost();
 /// First byte + 256 * second byte; a missing byte counts as 0.
 int32_t KeyCodeOf(const std::string& key);
+
+}  // namespace lintel

@@ -24,6 +24,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 struct ErrorEntry {
@@ -188,3 +190,5 @@ void LogFatalError(int16_t errorNumber, int16_t location) {
   CloseNodeConfig();
   throw ProgramExit{0};
 }
+
+}  // namespace lintel

@@ -29,6 +29,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 void WriteLocalLine(const std::string& text) {
@@ -284,3 +286,5 @@ void GetDosVersion(int16_t& major, int16_t& minor) {
   major = static_cast<int16_t>(reportedMajor == 0 ? 1 : reportedMajor);
   minor = static_cast<int16_t>(reportedMinor);
 }
+
+}  // namespace lintel

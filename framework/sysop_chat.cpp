@@ -18,6 +18,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
@@ -77,3 +79,5 @@ void SysopChat() {
   interrupted.Restore();
   SetDoorStage(stageWas);
 }
+
+}  // namespace lintel

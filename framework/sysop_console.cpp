@@ -19,6 +19,8 @@
 #include "terminal/local_screen.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int32_t kEscKey = 27;
@@ -164,3 +166,5 @@ void InterruptedInput::Restore() const {
   DisplayText("", {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn});
   Input.InputResult = answer_;
 }
+
+}  // namespace lintel

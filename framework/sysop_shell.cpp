@@ -17,6 +17,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 void SysopShell() {
   LocationMarker marker(9906);
   // F5 from a viewer of a door without a terminal of its own: there is nowhere to run a
@@ -53,3 +55,5 @@ void SysopShell() {
   interrupted.Restore();
   SetDoorStage(stageWas);
 }
+
+}  // namespace lintel

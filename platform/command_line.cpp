@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lintel {
+
 namespace {
 
 std::string Capitals(std::string_view text) {
@@ -50,3 +52,5 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (check) parsed.request = CommandLine::Request::kCheck;
   return parsed;
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 struct CommandLine {
   /// What the program was asked for: a door session; only its usage or version (the one
   /// argument "-h", "-?", "--help" or "--version"; nothing else is touched then); or,
@@ -39,3 +41,5 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 /// The decimal number the text begins with, as an interrupt switch gives it; 0 unless its
 /// first character is a digit (no blank, sign or point is skipped).
 int16_t LeadingDigits(std::string_view text);
+
+}  // namespace lintel

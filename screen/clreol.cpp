@@ -11,6 +11,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   LocationMarker marker(9102);
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
@@ -41,3 +43,5 @@ void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   // The local cursor follows the output position even while the local display is off.
   Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
 }
+
+}  // namespace lintel

@@ -13,6 +13,8 @@
 #include "platform/steps.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kSequenceLength = 10;  // Esc "[i;3f;4bm"
@@ -261,3 +263,5 @@ void ClearScreen(int16_t bg) {
     if (afterClearHook != nullptr) afterClearHook();
   }
 }
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 
 #include "screen/colours.h"
 
+namespace lintel {
+
 /// The text area both screens share: rows 1..23, columns 1..80 (the local screen's rows
 /// 24 and 25 are the sysop's status line).
 constexpr int16_t kTextRows = 23;
@@ -63,3 +65,5 @@ void NewLines(int16_t count);
 
 /// Clears both screens in the background colour and homes the output position.
 void ClearScreen(int16_t bg);
+
+}  // namespace lintel

@@ -15,6 +15,8 @@
 #include "platform/failure.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 using Arrivals = std::vector<std::pair<int64_t, std::string>>;
@@ -155,3 +157,5 @@ TEST_F(DetectAnsiTest, CallerEscapeSequencesAreNotText) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -15,6 +15,8 @@
 #include "platform/failure.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 struct Call {
@@ -146,3 +148,5 @@ TEST_F(InputTest, BoundIsRoomAfterBackspace) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include "screen/display.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr uint8_t kBar = 0x70, kNode = 0x4E, kBlinking = 0xF0, kPlain = 0x07;
@@ -234,3 +236,5 @@ TEST_F(StatusLineTest, LocalDisplayOffThenOn) {
 }
 
 }  // namespace
+
+}  // namespace lintel

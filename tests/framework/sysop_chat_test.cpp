@@ -15,6 +15,8 @@
 #include "support/session_fixture.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 const std::string kF10 = ExtendedKey(kScanF10);
@@ -221,3 +223,5 @@ TEST_F(ChatTest, AChatWithTheDisplayOffScrollsTheTextAreaLocally) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include "support/session_fixture.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 // A key as the keyboard delivers it: one character, or 0 and the scan code.
@@ -274,3 +276,5 @@ TEST_F(ConsoleTest, RepaintShowsRowsOneToTwentyThreeOnBothScreens) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -14,6 +14,8 @@
 #include "screen/display.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class WatchdogTest : public SessionTest {
@@ -220,3 +222,5 @@ TEST_F(WatchdogTest, TerminationSignalEndsEvenALocalRun) {
   EXPECT_LT(Now(), 1000);
 }
 }  // namespace
+
+}  // namespace lintel

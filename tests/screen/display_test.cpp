@@ -9,6 +9,8 @@
 #include "framework/status.h"
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 #define LIGHT_RED ESC "[1;31;40m"
@@ -336,3 +338,5 @@ TEST_F(DisplayTextTest, LocationNumbersAlongTheSteps) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class SaveScreenTest : public ScreenTest {};
@@ -23,3 +25,5 @@ TEST_F(SaveScreenTest, CopiesEveryCellWhateverThePageAndSpeed) {
 }
 
 }  // namespace
+
+}  // namespace lintel
