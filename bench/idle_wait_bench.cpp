@@ -13,6 +13,8 @@
 #include "platform/poll_waiter.h"
 #include "platform/posix_clock.h"
 
+using namespace lintel;
+
 namespace {
 // A caller's line that is open and silent.
 class SilentLine : public SerialLine {

@@ -7,6 +7,8 @@
 #include "terminal/local_screen.h"
 #include "terminal/terminal_renderer.h"
 
+using namespace lintel;
+
 namespace {
 
 // Every cell differs from the same cell of the frame with the other seed, and colours

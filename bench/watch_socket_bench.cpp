@@ -18,6 +18,8 @@
 #include "platform/fake_platform.h"
 #include "platform/watch_socket.h"
 
+using namespace lintel;
+
 namespace {
 
 constexpr int kFrames = 20000;

@@ -6,6 +6,8 @@
 #include "config/line_input.h"
 #include "terminal/cp437.h"
 
+namespace lintel {
+
 // Box characters of code page 437.
 #define TOP_LEFT "\xC9"
 #define TOP_RIGHT "\xBB"
@@ -209,3 +211,5 @@ int ConfigMain(std::istream& in, std::ostream& out, std::ostream& err, const Con
     return kExitFileError;
   }
 }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 
 #include "config/node_file.h"
 
+namespace lintel {
+
 /// Exit statuses of driftcfg.
 constexpr int kExitDone = 0;        // "N" answered, or input ended with every file complete
 constexpr int kExitFileError = 1;   // a node file could not be created, written or closed
@@ -29,3 +31,5 @@ int ConfigMain(std::istream& in, std::ostream& out, std::ostream& err, const Con
 /// The texts of the title and closing frames, code page 437, 42 columns each.
 extern const char* const kTitleFrame[6];
 extern const char* const kClosingFrame[6];
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include "terminal/cp437.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -21,7 +23,7 @@ int Cells(std::string_view utf8) {
 
 }  // namespace
 
-std::string AnsiColour(int foreground, int background) {
+std::string TerminalColour(int foreground, int background) {
   foreground = Clamp(foreground, 0, 15);
   background = Clamp(background, 0, 15);
   int fg = (foreground < 8 ? 30 : 90) + kPcToAnsi[foreground % 8];
@@ -45,7 +47,7 @@ void ConfigScreen::Clear() {
 }
 
 void ConfigScreen::SetColour(int foreground, int background) {
-  if (screenControl_) out_ << AnsiColour(foreground, background);
+  if (screenControl_) out_ << TerminalColour(foreground, background);
 }
 
 void ConfigScreen::Locate(int row, int column) {
@@ -114,3 +116,5 @@ void ConfigScreen::Finish(bool interrupted) {
   }
   out_.flush();
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 class ConfigScreen {
  public:
   /// screenControl: ANSI positioning and colour; otherwise each text goes out as plain
@@ -49,7 +51,9 @@ class ConfigScreen {
 };
 
 /// The ANSI sequence that selects PC colours foreground on background.
-std::string AnsiColour(int foreground, int background);
+std::string TerminalColour(int foreground, int background);
 
 /// The sysop's bytes fit for the terminal: control bytes become "?".
 std::string ShowableText(std::string_view sysopText);
+
+}  // namespace lintel

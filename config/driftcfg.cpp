@@ -11,6 +11,8 @@
 
 #include "config/config_main.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr char kUsage[] =
@@ -63,3 +65,5 @@ int RunDriftcfg(int argc, char** argv) {
   if (options.screenControl) RestoreTerminalOnSignals();
   return ConfigMain(std::cin, std::cout, std::cerr, options);
 }
+
+}  // namespace lintel

@@ -2,6 +2,8 @@
 // is read), so a script that sends CR alone is never left waiting for a byte more.
 #include "config/line_input.h"
 
+namespace lintel {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -44,3 +46,5 @@ bool AnswerReader::ReadLine(std::string& line) {
   }
   return true;
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// The one field of a typed line: without the blanks (spaces, tabs) around it and, when
 /// it starts with a double quote, the text up to the closing quote (commas allowed; no
 /// closing quote takes the rest of the line). nullopt when the line must be typed again
@@ -25,3 +27,5 @@ class AnswerReader {
   std::istream& in_;
   bool skipLineFeed_ = false;  // the last line ended in CR; an LF right after it belongs to it
 };
+
+}  // namespace lintel

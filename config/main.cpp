@@ -1,3 +1,5 @@
 #include "config/driftcfg.h"
 
+using namespace lintel;
+
 int main(int argc, char** argv) { return RunDriftcfg(argc, argv); }

@@ -16,6 +16,8 @@
 #include "config/config_screen.h"
 #include "platform/dos_path.h"
 
+namespace lintel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,12 +42,6 @@ std::vector<std::string> ListDirectory(const std::string& directory) {
 }
 
 }  // namespace
-
-std::optional<std::string> ProcessEnvironment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 std::string ResolveNodeFileName(std::string_view answer, std::string_view baseDirectory,
                                 const EnvironmentLookup& environment) {
@@ -131,3 +127,5 @@ void NodeFile::Close() {
   // Linux releases the descriptor even when close reports an error; never retry it.
   if (::close(fd) != 0 && errno != EINTR) Fail("close", errno);
 }
+
+}  // namespace lintel

@@ -10,8 +10,7 @@
 
 #include "platform/dos_path.h"
 
-/// The process environment.
-std::optional<std::string> ProcessEnvironment(std::string_view name);
+namespace lintel {
 
 /// The host path the sysop's answer names, through the door's own DOS-path resolver
 /// (platform/dos_path.h), so the door reads the file driftcfg writes. A relative name
@@ -61,3 +60,5 @@ class NodeFile {
   std::string shownName_;
   std::string hostPath_;
 };
+
+}  // namespace lintel

@@ -3,5 +3,5 @@
 #include "lintel/lintel.h"
 
 int main(int argc, char** argv) {
-  return lintel::RunDoor(argc, argv, {"driftdoor", DRIFT_VERSION, ThoughtMain});
+  return lintel::RunDoor(argc, argv, {"driftdoor", DRIFT_VERSION, lintel::ThoughtMain});
 }

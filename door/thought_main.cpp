@@ -7,9 +7,8 @@
 
 #include "lintel/lintel.h"
 
+namespace lintel {
 namespace {
-
-using namespace lintel;
 
 const std::string kH = "\xCD";  // double horizontal line
 
@@ -29,13 +28,7 @@ std::string Centred(const std::string& text, int width) {
 }
 
 void Show(const std::string& text, int16_t fg, int16_t bg, int16_t row, int16_t column) {
-  TextOptions options;
-  options.fg = fg;
-  options.bg = bg;
-  options.row = row;
-  options.column = column;
-  options.centre = true;
-  DisplayText(text, options);
+  DisplayText(text, {.fg = fg, .bg = bg, .row = row, .column = column, .centre = 1});
 }
 
 struct StoredThought {
@@ -84,23 +77,23 @@ void PaintThoughtScreen(const StoredThought& thought) {
 
 // Clears rows 1 to 23 of the local screen only; the caller keeps the thought screen.
 void ClearLocalTextArea() {
-  if (Caller().LocalDisplayOn == 0) return;
+  if (TheCaller().LocalDisplayOn == 0) return;
   ClearLocalRows(1, kTextRows);
 }
 
 // One line of the thought: 75 seconds, red on black after a white-on-magenta "|".
 InputOptions LineOptions(int16_t maxLength) {
-  InputOptions options;
-  options.maxLength = maxLength;
-  options.timeoutSeconds = 75;
-  options.echoFg = kRed;
-  options.autoEnter = true;
-  options.prompt = "|";
-  options.promptFg = kWhite;
-  options.promptBg = kMagenta;
-  options.promptRow = 6;
-  options.promptColumn = 1;
-  return options;
+  return {.maxLength = maxLength,
+          .timeoutSeconds = 75,
+          .echoFg = kRed,
+          .echoBg = kBlack,
+          .autoEnter = 1,
+          .prompt = "|",
+          .promptFg = kWhite,
+          .promptBg = kMagenta,
+          .promptRow = 6,
+          .promptColumn = 1,
+          .echo = 1};
 }
 
 void EntryBox(const char* middle) {
@@ -111,7 +104,7 @@ void EntryBox(const char* middle) {
 
 void TakeThought() {
   ClearLocalTextArea();
-  std::string content = WithoutControlCharacters(Caller().UserFullName) + "\r\n";
+  std::string content = WithoutControlCharacters(TheCaller().UserFullName) + "\r\n";
   EntryBox("\xBA Enter Line 1 Of Your Thought Followed By  [ENTER]  \xBA");
   SetDoorStage("line 1");
   const std::string& line1 = GetInput(LineOptions(40));
@@ -152,7 +145,7 @@ void Farewell() {
 void RunThoughtFlow() {
   SetStatusLineOff(true);
   ClearScreen(kBlack);
-  if (Caller().AnsiOn == 0) {
+  if (TheCaller().AnsiOn == 0) {
     ClearScreen(kBlack);
     EndSession(EndKind::kFarewell);
   }
@@ -160,14 +153,9 @@ void RunThoughtFlow() {
   ClearScreen(kBlack);
   PaintThoughtScreen(thought);
   SetDoorStage("question");
-  InputOptions key;  // one key, not echoed, 75 seconds
-  key.maxLength = 1;
-  key.timeoutSeconds = 75;
-  key.echoFg = kBrown;
-  key.autoEnter = true;
-  key.promptFg = kBlue;
-  key.echo = false;
-  const std::string& answer = GetInput(key);
+  // One key, not echoed, 75 seconds.
+  const std::string& answer =
+      GetInput({.maxLength = 1, .timeoutSeconds = 75, .echoFg = kBrown, .autoEnter = 1, .promptFg = kBlue});
   bool declines = answer.empty() || answer == "N" || answer == "n";
   if (!declines) TakeThought();
   Farewell();
@@ -176,10 +164,12 @@ void RunThoughtFlow() {
 }  // namespace
 
 void ThoughtMain() {
-  lintel::SetProgramIdentity("HARBORBELL", "1.0");
-  lintel::DoorStartup();
-  lintel::CloseNodeConfig();
-  lintel::DetectAnsi();
+  SetProgramIdentity("HARBORBELL", "1.0");
+  DoorStartup();
+  CloseNodeConfig();
+  DetectAnsi();
   RunThoughtFlow();
-  lintel::EndSession(lintel::EndKind::kQuiet);  // not reached: the flow always ends the session
+  EndSession(EndKind::kQuiet);  // not reached: the flow always ends the session
 }
+
+}  // namespace lintel

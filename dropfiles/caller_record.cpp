@@ -1,3 +1,7 @@
 #include "dropfiles/caller_record.h"
 
+namespace lintel {
+
 CallerRecord Caller;
+
+}  // namespace lintel

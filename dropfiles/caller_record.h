@@ -10,10 +10,12 @@
 #include "dropfiles/pcboard_fields.h"
 #include "dropfiles/text_family_fields.h"
 
+namespace lintel {
+
 struct CallerRecord : TextFamilyFields, PcboardFields {
   // Session identity and control.
   std::string DropFilePath;
-  ::DropFileKind DropFileKind = ::DropFileKind::kNone;
+  lintel::DropFileKind DropFileKind = lintel::DropFileKind::kNone;
   int16_t LocalMode = 0;  // 1: no caller on the line
   std::string SysopName;
   std::string BbsName;
@@ -72,3 +74,5 @@ struct CallerRecord : TextFamilyFields, PcboardFields {
 };
 
 extern CallerRecord Caller;
+
+}  // namespace lintel

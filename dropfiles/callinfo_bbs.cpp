@@ -9,6 +9,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationCallinfoBbs = 20;
 constexpr int kLocationWriteCallinfoBbs = 9917;
@@ -119,3 +121,5 @@ void WriteCallinfoBbs() {
   out.Line(c.CallinfoLine36);
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

@@ -1,5 +1,9 @@
 // CALLINFO.BBS: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadCallinfoBbs();
 void WriteCallinfoBbs();
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationChainTxt = 130;
 }  // namespace
@@ -36,3 +38,5 @@ void ReadChainTxt() {
     SetLogonTimeFromClock();
   }
 }
+
+}  // namespace lintel

@@ -1,4 +1,8 @@
 // CHAIN.TXT: reader only; the BBS finds the file as it wrote it.
 #pragma once
 
+namespace lintel {
+
 void ReadChainTxt();
+
+}  // namespace lintel

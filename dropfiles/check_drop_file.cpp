@@ -11,6 +11,8 @@
 #include "platform/waiter.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 void CheckDropFileExists(const std::string& path, int location) {
   if (Pf().files->CanOpenForReading(path)) return;
   LocalScreen& screen = *Pf().screen;
@@ -26,3 +28,5 @@ void CheckDropFileExists(const std::string& path, int location) {
   LocationMarker marker(location);
   throw RuntimeFailure(kErrorFileNotFound, "open", path, "cannot open the drop file");
 }
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationDoor32Sys = 140;
 constexpr int16_t kCommLocal = 0;
@@ -63,3 +65,5 @@ void WriteDoor32Sys() {
   }
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

@@ -1,5 +1,9 @@
 // DOOR32.SYS: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadDoor32Sys();
 void WriteDoor32Sys();
+
+}  // namespace lintel

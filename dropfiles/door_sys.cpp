@@ -7,6 +7,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationDoorSys = 30;
 constexpr int kLocationWriteDoorSys = 9919;
@@ -158,3 +160,5 @@ void WriteDoorSys() {
   out.Number(c.MsgsLeft);
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

@@ -1,5 +1,9 @@
 // DOOR.SYS: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadDoorSys();
 void WriteDoorSys();
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationDorinfo = 40;
 constexpr int kLocationWriteDorinfo = 9920;
@@ -75,3 +77,5 @@ void WriteDorinfo() {
   if (!c.DropLastLine.empty() || !c.DropExtras.lines.empty()) out.Line(c.DropLastLine);
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

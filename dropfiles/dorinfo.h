@@ -1,5 +1,9 @@
 // DORINFOx.DEF: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadDorinfo();
 void WriteDorinfo();
+
+}  // namespace lintel

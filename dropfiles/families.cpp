@@ -14,6 +14,8 @@
 #include "dropfiles/tribbs_sys.h"
 #include "dropfiles/userinfo_dat.h"
 
+namespace lintel {
+
 namespace {
 
 // USERINFO.DAT extends the DOOR.SYS of its directory: that one is read first.
@@ -61,3 +63,5 @@ const DropFileFamily* FamilyOfKind(DropFileKind kind) {
 bool IsPcboardFamily(DropFileKind kind) {
   return kind == DropFileKind::kPcboardSys || kind == DropFileKind::kUsersSys;
 }
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+namespace lintel {
+
 /// The family of the session's drop file, as its reader set it.
 enum class DropFileKind : int16_t {
   kNone = 0,  // a local run
@@ -49,3 +51,5 @@ bool NamesFamily(std::string_view path, const DropFileFamily& family);
 const DropFileFamily* FamilyOfKind(DropFileKind kind);
 /// PCBOARD.SYS or USERS.SYS: the sysop's next-caller flag and key help belong to these.
 bool IsPcboardFamily(DropFileKind kind);
+
+}  // namespace lintel

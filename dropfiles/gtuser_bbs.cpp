@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationGtuserBbs = 45;
 
@@ -65,3 +67,5 @@ void ReadGtuserBbs() {
   Caller.TimeLeftAtStart = ClampToInt16(allowed - elapsed);
   Caller.LocalDisplayOn = -1;
 }
+
+}  // namespace lintel

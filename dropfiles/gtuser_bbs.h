@@ -1,4 +1,8 @@
 // GTUSER.BBS: reader only; the BBS finds the file as it wrote it.
 #pragma once
 
+namespace lintel {
+
 void ReadGtuserBbs();
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include "dropfiles/text_rules.h"
 
+namespace lintel {
+
 GtuserFields SplitGtuserLine(const std::string& text) {
   size_t blank[10];
   GtuserFields fields;
@@ -22,3 +24,5 @@ GtuserFields SplitGtuserLine(const std::string& text) {
   }
   return fields;
 }
+
+}  // namespace lintel

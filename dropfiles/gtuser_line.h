@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace lintel {
+
 /// Field k lies between blank k and blank k+1. Blank 7 is sought from the second
 /// character after blank 6, which steps over the blank that pads a one-digit month. A
 /// line with fewer than nine blanks has its missing fields empty; the last field found
@@ -13,3 +15,5 @@ struct GtuserFields {
 };
 
 GtuserFields SplitGtuserLine(const std::string& text);
+
+}  // namespace lintel

@@ -20,6 +20,8 @@
 #include "platform/waiter.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kPcbDatLines = 119;
 constexpr int kUsersFileLine = 29;
@@ -260,3 +262,5 @@ void WriteUsersSys() {
   marker.Set(9930);
   WriteUsersSysRecord();
 }
+
+}  // namespace lintel

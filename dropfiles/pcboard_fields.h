@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lintel {
+
 struct PcboardFields {
   std::string NodeChatText;        // PCBOARD.SYS offset 12, the byte as read
   int32_t DownloadLimitBytes = 0;  // PCBOARD.SYS offset 63 (kilobytes) times 1024
@@ -23,3 +25,5 @@ struct PcboardFields {
   std::string UsersFileRecord;   // the caller's 400-byte users file record as read
   std::string UsersSysRecord;    // USERS.SYS record 1 (258 bytes) as read
 };
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cassert>
 
+namespace lintel {
+
 namespace {
 // How many bytes of the field lie inside the record.
 size_t InsideWidth(const std::string& record, size_t offset, size_t width) {
@@ -103,3 +105,5 @@ std::string SiblingPath(std::string_view path, size_t nameLength, std::string_vi
 std::string PcboardSysPathOf(std::string_view usersSysPath) {
   return SiblingPath(usersSysPath, 9, "PCBOARD.SYS");
 }
+
+}  // namespace lintel

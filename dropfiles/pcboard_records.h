@@ -11,6 +11,8 @@
 
 #include "dropfiles/text_rules.h"
 
+namespace lintel {
+
 /// A fixed field of a record: its offset and its width in bytes.
 struct RecordField {
   size_t offset;
@@ -130,3 +132,5 @@ uint16_t DayNumberOf(std::string_view yymmdd);
 std::string SiblingPath(std::string_view path, size_t nameLength, std::string_view name);
 /// The PCBOARD.SYS beside a USERS.SYS drop file.
 std::string PcboardSysPathOf(std::string_view usersSysPath);
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationSfdoorsDat = 120;
 constexpr int kLocationWriteSfdoorsDat = 9922;
@@ -102,3 +104,5 @@ void WriteSfdoorsDat() {
   if (!c.DropLastLine.empty() || !c.DropExtras.lines.empty()) out.Line(c.DropLastLine);
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

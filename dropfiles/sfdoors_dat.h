@@ -1,5 +1,9 @@
 // SFDOORS.DAT: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadSfdoorsDat();
 void WriteSfdoorsDat();
+
+}  // namespace lintel

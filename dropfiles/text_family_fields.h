@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace lintel {
+
 /// What a text drop file holds beyond its family's table, kept by the reader so that a
 /// writer replacing the file whole puts it back: the UTF-8 byte-order mark before line 1,
 /// and the lines after the last line the family knows, as read (untrimmed) and in order.
@@ -87,3 +89,5 @@ struct TextFamilyFields {
   int16_t CommType = 0;    // 1: 0 local, 1 serial, 2 telnet
   int32_t CommHandle = 0;  // 2: the descriptor the BBS left open for the door
 };
+
+}  // namespace lintel

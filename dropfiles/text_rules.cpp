@@ -11,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 
+namespace lintel {
+
 LineTable::LineTable(std::vector<std::string> lines, int maxCount)
     : lines_(std::move(lines)), maxCount_(maxCount) {}
 
@@ -203,3 +205,5 @@ void DropFileWriter::ReplaceFile(const std::string& path, const DropFileExtras& 
   for (const std::string& line : extras.lines) whole.Line(line);
   Pf().files->ReplaceWhole(path, whole.content_);
 }
+
+}  // namespace lintel

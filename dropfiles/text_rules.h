@@ -17,6 +17,8 @@
 
 #include "dropfiles/text_family_fields.h"
 
+namespace lintel {
+
 enum class LineTrim { kBoth, kNone };
 
 /// The lines a reader took from its drop file, numbered from 1.
@@ -127,3 +129,5 @@ class DropFileWriter {
  private:
   std::string content_;
 };
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationTribbsSys = 73;
 constexpr int kLocationWriteTribbsSys = 9950;
@@ -69,3 +71,5 @@ void WriteTribbsSys() {
   out.Line(c.SysopName);
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

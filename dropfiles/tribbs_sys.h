@@ -1,5 +1,9 @@
 // TRIBBS.SYS: reader and writer.
 #pragma once
 
+namespace lintel {
+
 void ReadTribbsSys();
 void WriteTribbsSys();
+
+}  // namespace lintel

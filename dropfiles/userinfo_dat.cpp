@@ -7,6 +7,8 @@
 #include "dropfiles/text_rules.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLocationUserinfoDat = 75;
 constexpr int kLocationWriteUserinfoDat = 9923;
@@ -71,3 +73,5 @@ void WriteUserinfoDat() {
   out.Line(TrimBlanks(c.UserinfoLine19));
   out.ReplaceFile(c.DropFilePath, c.DropExtras);
 }
+
+}  // namespace lintel

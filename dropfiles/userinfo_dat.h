@@ -1,5 +1,9 @@
 // USERINFO.DAT: reader and writer; start-up reads the DOOR.SYS beside it first.
 #pragma once
 
+namespace lintel {
+
 void ReadUserinfoDat();
 void WriteUserinfoDat();
+
+}  // namespace lintel

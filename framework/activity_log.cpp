@@ -12,6 +12,8 @@
 #include "platform/sysop_trace.h"
 #include "platform/system.h"
 
+namespace lintel {
+
 namespace {
 
 bool toldFailure = false;
@@ -61,3 +63,5 @@ void LogLeft(const std::string& why) {
   LogActivity("left after " + std::to_string(MinutesInDoorNow()) + " minutes" +
               (why.empty() ? "" : ", " + why));
 }
+
+}  // namespace lintel

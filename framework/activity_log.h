@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace lintel {
+
 /// Appends "YYYY-MM-DD HH:MM:SS node N DOORNAME: event" when the log is on. A log that
 /// cannot be written is told once in the system log; the session goes on.
 void LogActivity(const std::string& event);
@@ -12,3 +14,5 @@ void LogActivity(const std::string& event);
 void LogEntered();
 /// The left line, with the minutes spent in the door; why: "" or the cause ("error 53 ...").
 void LogLeft(const std::string& why);
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 #include "platform/serial_line.h"
 #include "platform/waiter.h"
 
+namespace lintel {
+
 namespace {
 constexpr char kEsc = '\x1b';
 constexpr size_t kMostDigits = 5;
@@ -95,3 +97,5 @@ uint8_t CallerEscapeFilter::TakeByte() {
   released_.erase(0, 1);
   return byte;
 }
+
+}  // namespace lintel

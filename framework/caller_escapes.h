@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 enum class ReportMatch { kNone, kPrefix, kComplete };
 
 /// How far bytes (starting with ESC) go as a cursor-position report; 1 to 5 digits each.
@@ -37,3 +39,5 @@ class CallerEscapeFilter {
   /// Takes one byte from the line into the state; the bytes it lets through go to released_.
   void Feed(char byte);
 };
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "platform/sysop_trace.h"
 #include "screen/display.h"
 
+namespace lintel {
+
 namespace {
 
 // The error banner's cause for the sysop: the error, the operation and file (the host
@@ -54,3 +56,5 @@ int RunWithErrorTrap(void (*mainFlow)()) {
   }
   return 0;
 }
+
+}  // namespace lintel

@@ -39,6 +39,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int32_t kSecondsPerDay = 86400;
@@ -60,15 +62,19 @@ bool IsHigh(const std::string& key) { return !key.empty() && static_cast<uint8_t
 
 // The wait of a pass ends at the start of the next second in which a pass acts with
 // nothing typed: the status refresh at :00 and :30, each second of an idle-reset window,
-// the keyboard timeout, the call's own timeout. This second's pass has run, so at least
-// the next second; a pass the wait sleeps through would have done nothing but clear the
-// refresh mark.
+// the keyboard timeout, the call's own timeout; the very next one when the time left has
+// run out or the last key's time is to be taken again. This second's pass has run, so at
+// least the next second; a pass the wait sleeps through would have done nothing but
+// clear the refresh mark.
 int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
-  int32_t soonest = 30 - SecondsSinceMidnight() % 30;
-  auto due = [&soonest](int32_t at, int32_t since) {
-    if (at > since) soonest = std::min(soonest, at - since);
+  const LocalDateTime now = Pf().clock->Now();
+  const int32_t second = SecondsOfDay(now);
+  auto since = [second](int32_t earlier) { return (second - earlier + kSecondsPerDay) % kSecondsPerDay; };
+  int32_t soonest = Caller.TimeLeftMinutes < 2 || Input.LastKeyTime < 1 ? 1 : 30 - second % 30;
+  auto due = [&soonest](int32_t at, int32_t elapsed) {
+    if (at > elapsed) soonest = std::min(soonest, at - elapsed);
   };
-  int32_t idle = SecondsSince(Input.LastKeyTime);
+  int32_t idle = since(Input.LastKeyTime);
   if (ResetsPort()) {
     for (auto [first, last] : kResetWindows) {
       int32_t next = std::max(idle + 1, first);
@@ -76,8 +82,7 @@ int64_t NextDuePassMs(int32_t entryTime, int32_t timeoutSeconds) {
     }
   }
   due(Pf().commandLine.options.inactivitySeconds + 1, idle);  // the keyboard timeout
-  if (timeoutSeconds != 0) due(std::abs(timeoutSeconds) + 1, SecondsSince(entryTime));
-  LocalDateTime now = Pf().clock->Now();
+  if (timeoutSeconds != 0) due(std::abs(timeoutSeconds) + 1, since(entryTime));
   return Pf().clock->SteadyMilliseconds() + int64_t{soonest} * 1000 - now.millisecond;
 }
 
@@ -155,7 +160,7 @@ void EraseLastKey(WrappedLines& wrapped, int startColumn) {
     result = wrapped.PullBack();
     Output.CurrentColumn = static_cast<int16_t>(result.size() + (firstLine ? startColumn : 1));
     --Output.CurrentRow;
-    DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+    DisplayText("", {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn});
   }
 }
 
@@ -169,10 +174,11 @@ void WordWrap(WrappedLines& wrapped, int16_t echoFg, int16_t echoBg) {
   wrapped.Add(result.substr(0, space + 1));
   Output.CurrentColumn = static_cast<int16_t>(Output.CurrentColumn - static_cast<int>(result.size()) + i);
   Output.SkipCodeScanOnce = 1;
-  DisplayText(std::string(tail.size(), ' '), echoFg, echoBg, 0, 0, Output.CurrentRow, Output.CurrentColumn, 1,
-              0, 0, 0);
+  DisplayText(
+      std::string(tail.size(), ' '),
+      {.fg = echoFg, .bg = echoBg, .row = Output.CurrentRow, .column = Output.CurrentColumn, .newLine = 1});
   Output.SkipCodeScanOnce = 1;
-  DisplayText(tail, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+  DisplayText(tail, {.fg = echoFg, .bg = echoBg});
   result = tail;
 }
 
@@ -184,9 +190,9 @@ int32_t KeyCodeOf(const std::string& key) {
   return first + 256 * second;
 }
 
-void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t echoBg, int16_t autoEnter,
-              const std::string& prompt, int16_t promptFg, int16_t promptBg, int16_t promptRow,
-              int16_t promptColumn, int16_t echo) {
+const std::string& GetInput(const InputOptions& options) {
+  const auto& [maxLength, timeoutSeconds, echoFg, echoBg, autoEnter, prompt, promptFg, promptBg, promptRow,
+               promptColumn, echo] = options;
   LocationMarker marker(9906);
   // However the call ends, the screen layer learns whether the answer is a lone Enter.
   struct AnswerFact {
@@ -199,7 +205,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
   WrappedLines wrapped;
   bool refreshed = false;
   const int startColumn = Output.CurrentColumn;
-  DisplayText(prompt, promptFg, promptBg, 0, 0, promptRow, promptColumn, 0, 0, 0, 1);
+  DisplayText(prompt, {.fg = promptFg, .bg = promptBg, .row = promptRow, .column = promptColumn, .codes = 1});
   HeldEchoes heldEchoes;
 
   for (bool firstPass = true;; firstPass = false) {
@@ -243,10 +249,10 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
         Output.SkipCodeScanOnce = 1;
         int length = static_cast<int>(Input.InputResult.size()) + wrapped.length;
         if ((maxLength > 0 && autoEnter == 0 && length == maxLength) || AnswerFull(wrapped, length)) {
-          DisplayText("", kWhite, kBlack, 0, 1, 0, 0, 0, 0, 0, 0);
+          DisplayText("", {.fg = kWhite, .beep = 1});
         } else {
           const std::string& key = IsPrintable(localKey) ? localKey : remoteKey;
-          if (echo == 1) DisplayText(key, echoFg, echoBg, 0, 0, 0, 0, 0, 0, 0, 0);
+          if (echo == 1) DisplayText(key, {.fg = echoFg, .bg = echoBg});
           Output.SkipCodeScanOnce = 0;
           Input.InputResult += key;
           WordWrap(wrapped, echoFg, echoBg);
@@ -271,7 +277,7 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
       std::string whole;
       for (const std::string& line : wrapped.lines) whole += line;
       Input.InputResult = whole + Input.InputResult;
-      return;
+      return Input.InputResult;
     }
 
     if (!localKey.empty()) {
@@ -280,12 +286,12 @@ void GetInput(int16_t maxLength, int32_t timeoutSeconds, int16_t echoFg, int16_t
       heldEchoes.Hold(false);  // the sysop's key may hand the line over, or leave the door
       HandleSysopKey(KeyCodeOf(localKey));
       heldEchoes.Hold(true);
-      if (Console.ChatActive == 1 && Input.InputResult == Output.Esc) return;
+      if (Console.ChatActive == 1 && Input.InputResult == Output.Esc) return Input.InputResult;
     }
 
     if (timeoutSeconds != 0 && SecondsSince(entryTime) > std::abs(timeoutSeconds)) {
       Input.InputResult = "-1";
-      return;
+      return Input.InputResult;
     }
   }
 }
@@ -300,7 +306,7 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
     NewLines(2);
     std::string text = "Keyboard timeout after " + std::to_string(limit / 60) + "." +
                        std::to_string(limit % 60 * 100 / 60) + " minutes . . .";
-    DisplayText(text, kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText(text, {.fg = kLightRed, .beep = 1, .newLine = 1, .centre = 1});
     TraceForSysop(text);
     LogActivity("keyboard timeout");
     WaitSeconds(3);
@@ -311,7 +317,7 @@ void CheckSessionLimits(int32_t& lastKeyTime) {
   const bool capReached = cap > 0 && Caller.MinutesInDoor >= cap;
   if (Caller.TimeLeftMinutes < 2 || capReached) {
     NewLines(1);
-    DisplayText("Sorry, but your time has expired!", kLightRed, kBlack, 0, 1, 0, 0, 1, 1, 0, 0);
+    DisplayText("Sorry, but your time has expired!", {.fg = kLightRed, .beep = 1, .newLine = 1, .centre = 1});
     TraceForSysop("Sorry, but your time has expired!");
     LogActivity("time expired");
     EndSession("Y");
@@ -362,16 +368,19 @@ void PressEnter() {
   }
   int16_t row = Output.CurrentRow, column = Output.CurrentColumn;
   if (Caller.AnsiOn != 0) {
-    DisplayText(" Press (%}ENTER}) to Continue ", kLightRed, kBlack, 0, 0, kTextRows, 1, 0, 1, 0, 1);
+    DisplayText(" Press (%}ENTER}) to Continue ",
+                {.fg = kLightRed, .row = kTextRows, .column = 1, .centre = 1, .codes = 1});
   } else {
     if (Output.CurrentRow < kTextRows) NewLines(1);
-    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
+    DisplayText(std::string(27, ' ') + " Press (ENTER) to Continue ", {.fg = kWhite, .newLine = 1});
   }
   Input.NoNewlineAfterInput = 1;
-  GetInput(1, 0, kLightGreen, kBlack, 1, "", kLightCyan, kBlack, 0, 0, 0);
+  GetInput({.maxLength = 1, .echoFg = kLightGreen, .autoEnter = 1, .promptFg = kLightCyan});
   if (Caller.AnsiOn != 0) {
     ClearToEndOfLine(kTextRows, 1, kBlack);
     Output.CurrentRow = row;
     Output.CurrentColumn = column;
   }
 }
+
+}  // namespace lintel

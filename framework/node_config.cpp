@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 
+namespace lintel {
+
 namespace {
 std::unique_ptr<TextInput> nodeConfig;
 }
@@ -56,3 +58,5 @@ void ReadNodeConfig(const std::string& fileName) {
 
 TextInput* NodeConfigInput() { return nodeConfig.get(); }
 void CloseNodeConfig() { nodeConfig.reset(); }
+
+}  // namespace lintel

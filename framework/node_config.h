@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lintel {
+
 class TextInput;
 
 /// Reads lines 1 to 4 into the caller record; the file stays open for lines 5 and 6.
@@ -13,3 +15,5 @@ std::string ExpandPathVariables(std::string path);
 /// The open node configuration file, or nullptr once closed.
 TextInput* NodeConfigInput();
 void CloseNodeConfig();
+
+}  // namespace lintel

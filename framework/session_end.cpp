@@ -25,6 +25,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 struct ErrorEntry {
@@ -82,20 +84,20 @@ void FarewellTexts() {
   NewLines(1);
   std::string thanks = "Thank you for using ^" + Session.DoorName + "^";
   if (Caller.AnsiOn != 0) {
-    DisplayText(thanks, kYellow, kBlack, 0, 0, 0, 0, 1, 1, 0, 1);
+    DisplayText(thanks, {.fg = kYellow, .newLine = 1, .centre = 1, .codes = 1});
   } else {
     int pad = CentringPad("Thank YOU FOR USING " + Session.DoorName);
-    DisplayText(std::string(pad, ' ') + thanks, kYellow, kBlack, 0, 0, 0, 0, 1, 0, 0, 1);
+    DisplayText(std::string(pad, ' ') + thanks, {.fg = kYellow, .newLine = 1, .codes = 1});
   }
   NewLines(1);
   std::string wait = "Please wait while |" + bbsName + "| reloads.";
   if (Caller.AnsiOn != 0) {
-    DisplayText(wait, kLightCyan, kBlack, 0, 0, 0, 0, 0, 1, 0, 1);
+    DisplayText(wait, {.fg = kLightCyan, .centre = 1, .codes = 1});
   } else {
     int pad = CentringPad("PLEASE WAIT WHILE " + bbsName + " RELOADS.");
-    DisplayText(std::string(pad, ' ') + wait, kLightCyan, kBlack, 0, 0, 0, 0, 0, 0, 0, 1);
+    DisplayText(std::string(pad, ' ') + wait, {.fg = kLightCyan, .codes = 1});
   }
-  DisplayText(" ", kWhite, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText(" ", {.fg = kWhite, .newLine = 1});
 }
 
 void WriteLocal(const std::string& text, int16_t fg, int16_t bg) {
@@ -191,3 +193,5 @@ void LogFatalError(int16_t errorNumber, int16_t location) {
   CloseNodeConfig();
   throw ProgramExit{0};
 }
+
+}  // namespace lintel

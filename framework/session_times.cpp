@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 
+namespace lintel {
+
 int32_t SecondsSinceMidnight() { return SecondsOfDay(Pf().clock->Now()); }
 
 void UpdateSessionTimes() {
@@ -22,3 +24,5 @@ void UpdateSessionTimes() {
   int left = Caller.TimeLeftAtStart - Caller.SysopTimeAdjust - Caller.MinutesInDoor;
   Caller.TimeLeftMinutes = static_cast<int16_t>(left < 1 ? 0 : std::min(left, 32767));
 }
+
+}  // namespace lintel

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+namespace lintel {
+
 /// The clock's seconds since midnight.
 int32_t SecondsSinceMidnight();
 /// The caller's minutes (now, used, left) from the clock and the sysop's adjustments.
 void UpdateSessionTimes();
+
+}  // namespace lintel

@@ -30,6 +30,8 @@
 #include "screen/local_video.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 void WriteLocalLine(const std::string& text) {
@@ -154,7 +156,8 @@ void TakeOverHandedLine() {
 
 [[noreturn]] void FossilMissing() {
   ClearScreen(kBlack);
-  DisplayText("Fossil driver not initialized!", kLightRed, kBlack, 1, 0, 10, 1, 1, 1, 0, 0);
+  DisplayText("Fossil driver not initialized!",
+              {.fg = kLightRed, .blink = 1, .row = 10, .column = 1, .newLine = 1, .centre = 1});
   TraceForSysop("Fossil driver not initialized! (no caller on standard input and output)");
   WaitSeconds(5);
   EndSession("Y");
@@ -316,3 +319,5 @@ void GetDosVersion(int16_t& major, int16_t& minor) {
   major = static_cast<int16_t>(reportedMajor == 0 ? 1 : reportedMajor);
   minor = static_cast<int16_t>(reportedMinor);
 }
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lintel {
+
 struct DropFileFamily;
 
 void DoorStartup();
@@ -24,3 +26,5 @@ void GetDosVersion(int16_t& major, int16_t& minor);
 void OpenSerialPort();
 /// Turns the carrier-lost notification on or off.
 void ArmCarrierWatch(bool on);
+
+}  // namespace lintel

@@ -22,6 +22,8 @@
 #include "platform/system.h"
 #include "platform/watch_directory.h"
 
+namespace lintel {
+
 namespace {
 
 // The files as the check sees them: every read goes through, every write is refused, so
@@ -171,3 +173,5 @@ bool CheckStartup(const CommandLine& command, std::string& report) {
   Add(report, "watch socket", WatchSocket());
   return true;
 }
+
+}  // namespace lintel

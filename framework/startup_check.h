@@ -7,9 +7,13 @@
 
 #include "platform/command_line.h"
 
+namespace lintel {
+
 /// The door's plan for its command line (CONFIGFILE and switches)
 /// as "name: value" lines: the node configuration's lines, the drop file as given and as
 /// resolved, its family, the caller as read, the channel, the sysop's console and the
 /// watch socket. When start-up would stop, the last line is "stops: " and why, and the
 /// result is false.
 bool CheckStartup(const CommandLine& command, std::string& report);
+
+}  // namespace lintel

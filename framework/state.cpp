@@ -5,6 +5,8 @@
 #include "platform/sysop_trace.h"
 #include "screen/display.h"
 
+namespace lintel {
+
 InputState Input;
 ConsoleState Console;
 SessionState Session;
@@ -19,3 +21,5 @@ void ResetAllState() {
   ClearCarrierLost();
   SetTraceNode(0);
 }
+
+}  // namespace lintel

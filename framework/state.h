@@ -6,6 +6,8 @@
 
 #include "framework/caller_escapes.h"
 
+namespace lintel {
+
 struct InputState {
   std::string InputResult;  // the answer of the last GetInput; "-1" after a timeout
   int16_t LastKeyCode = 0;
@@ -38,3 +40,5 @@ extern SessionState Session;
 /// Resets every program-wide state (caller record, output, input, console, session,
 /// location number, carrier notification), so each test starts clean.
 void ResetAllState();
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include "framework/status_line.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 void RefreshStatus() {
   {
     LocationMarker marker(22222);
@@ -16,3 +18,5 @@ void RefreshStatus() {
     PaintStatusLine();
   }
 }
+
+}  // namespace lintel

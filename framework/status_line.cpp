@@ -17,6 +17,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr uint8_t kBar = 0x70;       // black on grey
@@ -210,3 +212,5 @@ void ToggleLocalDisplay() {
   screen.ShowCursor(true);
   RefreshStatus();
 }
+
+}  // namespace lintel

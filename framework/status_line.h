@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lintel {
+
 /// Paints rows 24 and 25 (caller, door, minutes, level, times on, clock); clears
 /// HelpLineShown. Leaves the window at rows 1-23 and the cursor at the output position.
 void PaintStatusLine();
@@ -15,3 +17,5 @@ void ToggleHelpLine();
 std::string StatusRowBytes();
 /// F9: the local display off (screen cleared) or on (status rows repainted).
 void ToggleLocalDisplay();
+
+}  // namespace lintel

@@ -19,6 +19,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kMinutesPerDay = 1440;
@@ -42,8 +44,8 @@ void SysopChat() {
   const InterruptedInput interrupted;
 
   ClearScreen(kBlack);
-  DisplayText("Sysop CHAT active at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow,
-              Output.CurrentColumn, 1, 0, 0, 0);
+  DisplayText("Sysop CHAT active at " + CurrentTimeText(),
+              {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn, .newLine = 1});
   const int chatStart = ClockMinutes();
   LogActivity("sysop chat begun");
   Console.ChatActive = 1;
@@ -54,13 +56,13 @@ void SysopChat() {
   for (;;) {
     Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
     if (Input.InputResult == Output.Esc) break;
-    GetInput(0, 0, kLightGreen, kBlack, 1, "", kLightCyan, kBlack, 0, 0, 1);
+    GetInput({.echoFg = kLightGreen, .autoEnter = 1, .promptFg = kLightCyan, .echo = 1});
   }
 
   Input.InputResult.clear();
   NewLines(2);
-  DisplayText("Sysop CHAT ended at " + CurrentTimeText(), kWhite, kBlack, 0, 0, Output.CurrentRow,
-              Output.CurrentColumn, 1, 0, 0, 0);
+  DisplayText("Sysop CHAT ended at " + CurrentTimeText(),
+              {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn, .newLine = 1});
   int chatMinutes = ClockMinutes() - chatStart;
   if (chatMinutes < 0) chatMinutes += kMinutesPerDay;
   // The chat is the sysop's doing: its minutes are not charged to the caller.
@@ -80,3 +82,5 @@ void SysopChat() {
   interrupted.Restore();
   SetDoorStage(stageWas);
 }
+
+}  // namespace lintel

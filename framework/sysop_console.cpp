@@ -20,6 +20,8 @@
 #include "terminal/local_screen.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int32_t kEscKey = 27;
@@ -152,12 +154,12 @@ void RepaintSavedScreen(const ScreenBuffer& buffer) {
         run.text += CellCharacter(cell);
         continue;
       }
-      DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, 0, 0, 0, 0);
-      DisplayText(std::string(1, CellCharacter(cell)), fg, bg, blink, 0, 0, 0, 0, 0, 0, 0);
+      DisplayText(run.text, {.fg = run.fg, .bg = run.bg, .blink = run.blink});
+      DisplayText(std::string(1, CellCharacter(cell)), {.fg = fg, .bg = bg, .blink = blink});
       run = Run{"", fg, bg, blink};
     }
     marker.Set(9970);
-    DisplayText(run.text, run.fg, run.bg, run.blink, 0, 0, 0, row < kTextRows ? 1 : 0, 0, 0, 0);
+    DisplayText(run.text, {.fg = run.fg, .bg = run.bg, .blink = run.blink, .newLine = row < kTextRows});
     run.text.clear();
     marker.Set(9967);
   }
@@ -172,6 +174,8 @@ void InterruptedInput::Restore() const {
   RepaintSavedScreen(screen_);
   Output.CurrentRow = row_;
   Output.CurrentColumn = column_;
-  DisplayText("", kWhite, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  DisplayText("", {.fg = kWhite, .row = Output.CurrentRow, .column = Output.CurrentColumn});
   Input.InputResult = answer_;
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 
 #include "screen/scrsave.h"
 
+namespace lintel {
+
 /// Acts on one local key code (KeyCodeOf); may end the running GetInput (chat Esc) or
 /// the session (F8). Only local keys may come here, never the caller's bytes.
 void HandleSysopKey(int32_t keyCode);
@@ -26,3 +28,5 @@ class InterruptedInput {
   int16_t row_, column_;
   std::string answer_;
 };
+
+}  // namespace lintel

@@ -18,6 +18,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 void SysopShell() {
   LocationMarker marker(9906);
   // F5 from a viewer of a door without a terminal of its own: there is nowhere to run a
@@ -31,7 +33,7 @@ void SysopShell() {
   const InterruptedInput interrupted;
 
   NewLines(1);
-  DisplayText("Sysop has exited to DOS ...", kLightRed, kBlack, 0, 0, 0, 0, 1, 0, 0, 0);
+  DisplayText("Sysop has exited to DOS ...", {.fg = kLightRed, .newLine = 1});
   NewLines(1);
 
   LocalScreen& screen = *Pf().screen;
@@ -51,8 +53,10 @@ void SysopShell() {
 
   ClearScreen(kBlack);
   NewLines(2);
-  DisplayText("I'm back. Thanks for waiting!", kLightCyan, kBlack, 0, 0, 0, 0, 1, 1, 0, 0);
+  DisplayText("I'm back. Thanks for waiting!", {.fg = kLightCyan, .newLine = 1, .centre = 1});
   PressEnter();
   interrupted.Restore();
   SetDoorStage(stageWas);
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "platform/sysop_trace.h"
 #include "platform/watch.h"
 
+namespace lintel {
+
 void SetDoorStage(const std::string& stage) {
   Console.DoorStage = stage;
   PublishWatchState();
@@ -32,3 +34,5 @@ void StartWatch() {
   if (!Pf().watch->Start(Caller.NodeNumber, whyNot)) TraceForSysop("no watch socket: " + whyNot);
   PublishWatchState();
 }
+
+}  // namespace lintel

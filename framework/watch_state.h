@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace lintel {
+
 // Where the door is (Console.DoorStage).
 inline constexpr const char* kStageQuestion = "question";
 inline constexpr const char* kStageLine1 = "line 1";
@@ -20,3 +22,5 @@ void PublishWatchState();
 /// After start-up, once the node number is known: the watch point starts taking viewers;
 /// when it cannot, the reason goes to the system log and the door runs on.
 void StartWatch();
+
+}  // namespace lintel

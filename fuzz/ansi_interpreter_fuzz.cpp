@@ -6,6 +6,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "terminal/local_screen.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const bool textArea = data[1] & 1;  // the door's 23-row window, else the whole screen

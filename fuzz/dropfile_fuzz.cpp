@@ -12,6 +12,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   FuzzPlatform platform;

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 struct FuzzPlatform {
   FuzzPlatform() {
     InstallFakePlatform(clock, files, line, screen, keyboard, system, waiter);
@@ -26,3 +28,5 @@ struct FuzzPlatform {
 inline void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include "dropfiles/gtuser_line.h"
 #include "fuzz/fuzz_platform.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   GtuserFields fields = SplitGtuserLine(text);

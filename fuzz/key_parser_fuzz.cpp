@@ -8,6 +8,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "terminal/key_parser.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
   KeyParser parser(input.ConsumeIntegral<uint8_t>());

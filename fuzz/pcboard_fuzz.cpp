@@ -11,6 +11,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
 
+using namespace lintel;
+
 namespace {
 constexpr const char* kPcboardSys = "C:\\PCB\\PCBOARD.SYS";
 constexpr const char* kUsersSys = "C:\\PCB\\USERS.SYS";

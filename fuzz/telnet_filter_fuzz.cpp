@@ -7,6 +7,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "terminal/telnet_filter.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -8,6 +8,8 @@
 #include "fuzz/fuzz_platform.h"
 #include "platform/failure.h"
 
+using namespace lintel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   FuzzPlatform platform;

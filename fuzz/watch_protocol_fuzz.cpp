@@ -10,6 +10,8 @@
 #include "terminal/watch_protocol.h"
 #include "watch/viewer_model.h"
 
+using namespace lintel;
+
 namespace {
 
 // Bytes for the terminal: text, escape sequences and the bell; never CR, LF or another control.
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(payload.size() <= kMaxWatchPayload);
       CheckMessage(type, payload);
     }
-    Check(reader.Broken() ? reader.Buffered() == 0 : reader.Buffered() < kWatchHeaderBytes + kMaxWatchPayload);
+    Check(reader.Broken() ? reader.Buffered() == 0
+                          : reader.Buffered() < kWatchHeaderBytes + kMaxWatchPayload);
     Check(model.Ended() == reader.Broken() || model.End() == ViewerEnd::kFailed);
   }
   return 0;

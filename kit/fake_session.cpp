@@ -20,7 +20,7 @@ struct FakeSession::Impl {
   FakeSystem system;
   FakeWaiter waiter{clock, line, keyboard};
   FakeFiles files;
-  ::LocalScreen screen;
+  lintel::LocalScreen screen;
 };
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/line_handover.h"
 #include "platform/posix_platform.h"
 
+namespace lintel {
 namespace {
 
 constexpr int kDialMilliseconds = 30000;
@@ -34,7 +35,7 @@ int RunCheck(const CommandLine& command) {
 
 }  // namespace
 
-int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
+int RunDoor(int argc, char** argv, const DoorProgram& program) {
   const CommandLine command = ParseCommandLine(argc, argv);
   const char* name = program.name.c_str();
   // Answered before anything is opened: no file, socket or log is touched.
@@ -81,3 +82,5 @@ int lintel::RunDoor(int argc, char** argv, const DoorProgram& program) {
   platform.Finish();
   return code;
 }
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace lintel {
+
 struct LocalDateTime {
   int year = 1993, month = 1, day = 1;  // month and day from 1
   int hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -22,3 +24,5 @@ class Clock {
 
 /// hours * 3600 + minutes * 60 + seconds of the time of day.
 inline int SecondsOfDay(const LocalDateTime& t) { return t.hour * 3600 + t.minute * 60 + t.second; }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 
 #include "terminal/caller_charset.h"
 
+namespace lintel {
+
 namespace {
 
 std::string Capitals(std::string_view text) {
@@ -255,3 +257,5 @@ CONFIGFILE:
 See man driftdoor.
 )";
 }
+
+}  // namespace lintel

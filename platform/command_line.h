@@ -30,6 +30,8 @@ struct DoorOptions {
   std::string switches;  // the BBS's switches among the arguments ("/FD", "/5", "*7", "%IRQ%")
 };
 
+namespace lintel {
+
 struct CommandLine {
   /// What the program was asked for: a door session; only its usage or version ("-h",
   /// "-?", "--help" or "--version"; nothing else is touched then); with "--check" first,
@@ -77,3 +79,5 @@ std::string DoorUsage(const std::string& program);
 /// The decimal number the text begins with, as an interrupt switch gives it; 0 unless its
 /// first character is a digit (no blank, sign or point is skipped).
 int16_t LeadingDigits(std::string_view text);
+
+}  // namespace lintel

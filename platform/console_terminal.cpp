@@ -11,6 +11,8 @@
 #include "platform/fd_guard.h"
 #include "platform/sysop_trace.h"
 
+namespace lintel {
+
 namespace {
 // The same open file or device: a terminal opened again by its name is another
 // description of the same device.
@@ -54,3 +56,5 @@ ConsoleTerminal OpenConsoleTerminal(const std::optional<std::string>& path,
   }
   return {fd.release(), ""};
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace lintel {
+
 struct ConsoleTerminal {
   int fd = -1;          // open for reading and writing, or -1
   std::string refusal;  // why the named terminal is not used, "" when it is or none is named
@@ -21,3 +23,5 @@ ConsoleTerminal OpenConsoleTerminal(const std::optional<std::string>& path,
 /// Whether two descriptors are the same open file or device (a terminal opened again by its
 /// name is another description of the same device).
 bool SameOpenDevice(int a, int b);
+
+}  // namespace lintel

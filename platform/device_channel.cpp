@@ -14,6 +14,8 @@
 #include "platform/failure.h"
 #include "platform/hangup_signals.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kLastPort = 15;
 
@@ -117,3 +119,5 @@ void DeviceChannel::Restore() {
   Close();
   path_.clear();
 }
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include "platform/raw_terminal.h"
 #include "platform/serial_line.h"
 
+namespace lintel {
+
 class DeviceChannel : public SerialLine {
  public:
   using GetEnvFunction = std::function<std::optional<std::string>(std::string_view)>;
@@ -82,3 +84,5 @@ class DeviceChannel : public SerialLine {
   RawTerminal raw_;
   LineIo io_;
 };
+
+}  // namespace lintel

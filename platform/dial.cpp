@@ -11,6 +11,8 @@
 
 #include "platform/fd_guard.h"
 
+namespace lintel {
+
 namespace {
 
 // Connects without blocking past timeoutMs; the socket is left blocking, as a BBS's is.
@@ -66,3 +68,5 @@ int DialTcp(const std::string& host, const std::string& port, int timeoutMs, std
   freeaddrinfo(found);
   return connected;
 }
+
+}  // namespace lintel

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace lintel {
+
 /// A connected TCP socket to host:port (names resolved, each address tried in turn, at
 /// most timeoutMs for each), or -1 with the reason in error.
 int DialTcp(const std::string& host, const std::string& port, int timeoutMs, std::string& error);
+
+}  // namespace lintel

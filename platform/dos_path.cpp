@@ -3,6 +3,9 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+namespace lintel {
 
 namespace {
 
@@ -37,6 +40,12 @@ struct Step {
 };
 
 }  // namespace
+
+std::optional<std::string> ProcessEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
 
 DosPathResolver::DosPathResolver(std::string baseDirectory, DosPathHooks hooks)
     : base_(std::move(baseDirectory)), hooks_(std::move(hooks)) {}
@@ -148,3 +157,5 @@ DosPathResult DosPathResolver::Resolve(std::string_view dosPath) {
   result.host = std::move(current);
   return result;
 }
+
+}  // namespace lintel

@@ -19,9 +19,14 @@
 #include <string_view>
 #include <vector>
 
+namespace lintel {
+
 /// Looks an environment variable up; nullopt when unset. The door and driftcfg both
 /// pass one for LINTEL_DRIVE_X.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
+
+/// The program's own environment (getenv): the lookup both programs run with.
+std::optional<std::string> ProcessEnvironment(std::string_view name);
 
 /// What a host path is, as lstat and stat tell it.
 enum class EntryKind {
@@ -73,3 +78,5 @@ class DosPathResolver {
   DosPathHooks hooks_;
   std::map<std::string, std::string> pinned_;  // directory, kind wanted and folded name -> entry
 };
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/raw_terminal.h"
 
+namespace lintel {
+
 namespace {
 // The caller's terminal as it was before raw mode: one per process, like the terminal.
 RawTerminal callerTerminal;
@@ -88,3 +90,5 @@ bool DriverChannel::CarrierLost() {
 }
 
 void DriverChannel::Close() { open_ = false; }
+
+}  // namespace lintel

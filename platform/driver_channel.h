@@ -11,6 +11,8 @@
 #include "platform/line_io.h"
 #include "platform/serial_line.h"
 
+namespace lintel {
+
 class DriverChannel : public SerialLine {
  public:
   /// telnet: the input carries telnet commands (a bare TCP socket) and 255 is doubled out.
@@ -66,3 +68,5 @@ class DriverChannel : public SerialLine {
 /// the channel's destructor (the emergency restore covers exit and fatal signals too).
 /// Async-signal-safe.
 void RestoreTerminal();
+
+}  // namespace lintel

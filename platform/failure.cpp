@@ -4,6 +4,8 @@
 
 #include "platform/steps.h"
 
+namespace lintel {
+
 RuntimeFailure::RuntimeFailure(int errorNumber, std::string operation, std::string path, std::string reason)
     : errorNumber_(errorNumber),
       location_(CurrentLocation()),
@@ -42,3 +44,5 @@ int ErrorNumberFromErrno(int errnoValue) {
       return kErrorDeviceIo;
   }
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <exception>
 #include <string>
 
+namespace lintel {
+
 // Error numbers the platform produces (the full text table lives with LogFatalError).
 constexpr int kErrorDeviceTimeout = 24;
 constexpr int kErrorBadFileNumber = 52;
@@ -46,3 +48,5 @@ int ErrorNumberFromErrno(int errnoValue);
 struct ProgramExit {
   int code = 0;
 };
+
+}  // namespace lintel

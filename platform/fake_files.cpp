@@ -5,6 +5,8 @@
 
 #include "platform/failure.h"
 
+namespace lintel {
+
 namespace {
 class StringTextInput : public TextInput {
  public:
@@ -125,3 +127,5 @@ void FakeFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int6
   record.resize(static_cast<size_t>(recordLength), '\0');
   content.replace(offset, record.size(), record);
 }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 
 #include "platform/files.h"
 
+namespace lintel {
+
 class FakeFiles : public Files {
  public:
   /// Puts a file in place (name as DOS would spell it, any case).
@@ -41,3 +43,5 @@ class FakeFiles : public Files {
 
 /// Splits text lines the way TextInput does (CR LF, LF or CR alone end a line).
 std::unique_ptr<TextInput> MakeStringTextInput(std::string content);
+
+}  // namespace lintel

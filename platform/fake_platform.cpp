@@ -9,6 +9,8 @@
 #include "platform/watch.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 constexpr int64_t kMsPerDay = 86400000;
 
@@ -172,3 +174,5 @@ void InstallFakePlatform(FakeClock& clock, FakeFiles& files, FakeSerialLine& lin
                                  .line = &line,
                                  .keyboard = &keyboard}));
 }
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 #include "platform/system.h"
 #include "platform/waiter.h"
 
+namespace lintel {
+
 class FakeClock : public Clock {
  public:
   explicit FakeClock(LocalDateTime start = {});
@@ -139,3 +141,5 @@ class FakeWaiter : public Waiter {
   FakeSerialLine& line_;
   FakeKeyboard& keyboard_;
 };
+
+}  // namespace lintel

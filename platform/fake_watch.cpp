@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lintel {
+
 void FakeWatch::Press(int64_t atMs, std::string key) {
   auto at = std::upper_bound(keys_.begin(), keys_.end(), atMs,
                              [](int64_t ms, const Press_& p) { return ms < p.atMs; });
@@ -37,3 +39,5 @@ void FakeWatch::Present(const ScreenCells& screen) {
   lastScreen = screen;
   ++frames;
 }
+
+}  // namespace lintel

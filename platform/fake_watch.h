@@ -9,6 +9,8 @@
 #include "platform/clock.h"
 #include "platform/watch.h"
 
+namespace lintel {
+
 class FakeWatch : public Watch {
  public:
   explicit FakeWatch(const Clock& clock) : clock_(clock) {}
@@ -46,3 +48,5 @@ class FakeWatch : public Watch {
   const Clock& clock_;
   std::deque<Press_> keys_;
 };
+
+}  // namespace lintel

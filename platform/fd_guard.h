@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace lintel {
+
 class FdGuard {
  public:
   explicit FdGuard(int fd = -1) noexcept : fd_(fd) {}
@@ -31,3 +33,5 @@ class FdGuard {
  private:
   int fd_;
 };
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// Lines of a text file; CR LF, LF and CR alone each end a line. A UTF-8 byte-order
 /// mark before the first line is skipped (some editors and BBS packages write one).
 class TextInput {
@@ -55,3 +57,5 @@ class Files {
   virtual void WriteRecord(std::string_view dosPath, int64_t recordLength, int64_t recordNumber,
                            std::string_view bytes) = 0;
 };
+
+}  // namespace lintel

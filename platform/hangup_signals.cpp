@@ -10,6 +10,8 @@
 
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 volatile sig_atomic_t hangupSignalled = 0;
 // The wait's poll() watches the reading end: a signal that lands just before poll()
@@ -105,3 +107,5 @@ TerminalInterruptsApart::~TerminalInterruptsApart() {
   sigaction(SIGINT, &savedInt_, nullptr);
   sigaction(SIGQUIT, &savedQuit_, nullptr);
 }
+
+}  // namespace lintel

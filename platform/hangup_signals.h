@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+namespace lintel {
+
 /// Installs the SIGHUP and SIGTERM handlers (without SA_RESTART, so waits and polls
 /// return at once) and ignores SIGPIPE, so a write to a closed socket fails with EPIPE.
 void InstallHangupSignals();
@@ -38,3 +40,5 @@ class TerminalInterruptsApart {
   struct sigaction savedInt_ {
   }, savedQuit_{};
 };
+
+}  // namespace lintel

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace lintel {
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
@@ -20,3 +22,5 @@ class Keyboard {
   /// (read without asking again) or none (nothing read).
   virtual void NoteReadiness(bool ready) { (void)ready; }
 };
+
+}  // namespace lintel

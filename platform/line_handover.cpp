@@ -15,6 +15,8 @@
 #include "platform/failure.h"
 #include "platform/poll_waiter.h"
 
+namespace lintel {
+
 namespace {
 bool IsOpenDescriptor(int64_t fd) {
   return fd >= 0 && fd <= INT_MAX && fcntl(static_cast<int>(fd), F_GETFD) >= 0;
@@ -72,3 +74,5 @@ SerialLine* PosixLineHandover::TakeOver(int commType, int64_t handle) {
   waiter_.SetLine(line_.get());
   return line_.get();
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace lintel {
+
 class PollWaiter;
 class SerialLine;
 
@@ -43,3 +45,5 @@ class PosixLineHandover : public LineHandover {
 /// Whether fd is an open, connected stream socket, and whether it is an open terminal device.
 bool IsOpenStreamSocket(int64_t fd);
 bool IsOpenTerminal(int64_t fd);
+
+}  // namespace lintel

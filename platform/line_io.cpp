@@ -21,6 +21,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr size_t kReadChunk = 16 * 1024;
 // Drained per purge at most, so a flood cannot keep the door in Purge for ever.
@@ -302,3 +304,5 @@ int LineIo::PendingOutputHandle() const { return !lost_ && Queued() > 0 ? output
 void LineIo::Flush(int milliseconds) {
   if (!lost_ && Queued() > 0) WaitToSend(0, NowMs() + milliseconds);
 }
+
+}  // namespace lintel

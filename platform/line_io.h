@@ -15,6 +15,8 @@
 #include "terminal/caller_charset.h"
 #include "terminal/telnet_filter.h"
 
+namespace lintel {
+
 class LineIo {
  public:
   /// Received bytes held at most; the rest waits in the kernel.
@@ -118,3 +120,5 @@ class LineIo {
   /// clock reaches deadlineMs (-1: no deadline).
   void WaitToSend(size_t leftAtMost, int64_t deadlineMs);
 };
+
+}  // namespace lintel

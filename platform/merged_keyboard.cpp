@@ -1,5 +1,7 @@
 #include "platform/merged_keyboard.h"
 
+namespace lintel {
+
 std::string MergedKeyboard::TakeKey() {
   std::string key = local_.TakeKey();
   return key.empty() ? watch_.TakeKey() : key;
@@ -13,3 +15,5 @@ int MergedKeyboard::PendingMilliseconds() const {
   if (viewers < 0) return local;
   return local < viewers ? local : viewers;
 }
+
+}  // namespace lintel

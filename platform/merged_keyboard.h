@@ -7,6 +7,8 @@
 #include "platform/keyboard.h"
 #include "platform/watch.h"
 
+namespace lintel {
+
 class MergedKeyboard : public Keyboard {
  public:
   /// Both must outlive it; the local keys are taken first.
@@ -22,3 +24,5 @@ class MergedKeyboard : public Keyboard {
   Keyboard& local_;
   Watch& watch_;
 };
+
+}  // namespace lintel

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lintel {
+
 void MirrorSet::Add(ScreenMirror* mirror) {
   if (mirror != nullptr && std::find(mirrors_.begin(), mirrors_.end(), mirror) == mirrors_.end())
     mirrors_.push_back(mirror);
@@ -16,3 +18,5 @@ void MirrorSet::Present(const ScreenCells& screen) {
 void MirrorSet::Bell() {
   for (ScreenMirror* mirror : mirrors_) mirror->Bell();
 }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 class MirrorSet : public ScreenMirror {
  public:
   /// mirror must outlive the set or be removed first; nullptr is ignored.
@@ -16,3 +18,5 @@ class MirrorSet : public ScreenMirror {
  private:
   std::vector<ScreenMirror*> mirrors_;
 };
+
+}  // namespace lintel

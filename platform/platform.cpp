@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+namespace lintel {
+
 namespace {
 Platform installed;
 }
@@ -22,3 +24,5 @@ Platform BuildPlatform(const PlatformServices& services) {
   platform.callerOnStandardStreams = services.callerOnStandardStreams;
   return platform;
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 
 #include "platform/command_line.h"
 
+namespace lintel {
+
 class Clock;
 class Files;
 class SerialLine;
@@ -55,3 +57,5 @@ Platform BuildPlatform(const PlatformServices& services);
 
 Platform& Pf();
 void InstallPlatform(const Platform& platform);
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr short kInputEvents = POLLIN | POLLPRI | POLLHUP | POLLERR | POLLNVAL;
 constexpr int kPendingOutputMilliseconds = 1000;
@@ -99,3 +101,5 @@ void PollWaiter::Wait(unsigned sources, int64_t deadlineMs) {
     sources_[s]->ServeReady(own);
   }
 }
+
+}  // namespace lintel

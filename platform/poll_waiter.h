@@ -9,6 +9,8 @@
 #include "platform/serial_line.h"
 #include "platform/waiter.h"
 
+namespace lintel {
+
 class PollWaiter : public Waiter {
  public:
   /// line and keyboard may be null (no caller's line, headless); all must outlive it.
@@ -32,3 +34,5 @@ class PollWaiter : public Waiter {
   Keyboard* keyboard_;
   std::vector<WaitSource*> sources_;
 };
+
+}  // namespace lintel

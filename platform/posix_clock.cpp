@@ -8,6 +8,8 @@
 
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSecond = 1000000000;
@@ -59,3 +61,5 @@ void PosixClock::Sleep(int milliseconds) {
     nanosleep(&slice, nullptr);
   }
 }
+
+}  // namespace lintel

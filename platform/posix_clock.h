@@ -4,6 +4,8 @@
 
 #include "platform/clock.h"
 
+namespace lintel {
+
 class PosixClock : public Clock {
  public:
   /// Local date and time of day (localtime_r), with milliseconds.
@@ -19,3 +21,5 @@ class PosixClock : public Clock {
   mutable int64_t cachedSecond_ = -1;
   mutable LocalDateTime cached_;
 };
+
+}  // namespace lintel

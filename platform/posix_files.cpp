@@ -23,6 +23,8 @@
 #include "platform/rewrite_record.h"
 #include "platform/watch_directory.h"
 
+namespace lintel {
+
 namespace {
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // Reads are sized to the file, at most kChunk at a time: a door holds a few small files
@@ -511,3 +513,5 @@ void PosixFiles::WriteRecord(std::string_view dosPath, int64_t recordLength, int
     done += static_cast<size_t>(put);
   }
 }
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include "platform/files.h"
 #include "platform/rewrite_record.h"
 
+namespace lintel {
+
 class PosixFiles : public Files {
  public:
   /// baseDirectory: where relative names start (the door's directory). environment:
@@ -66,3 +68,5 @@ class PosixFiles : public Files {
   int OpenExisting(const Resolved& name, int flags, const char* operation);
   void RemoveLeftovers(const std::string& directory);
 };
+
+}  // namespace lintel

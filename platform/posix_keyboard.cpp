@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <utility>
 
+namespace lintel {
+
 namespace {
 
 constexpr int kReadBytes = 256;
@@ -61,3 +63,5 @@ int PosixKeyboard::WaitHandle() const { return closed_ ? -1 : fd_; }
 int PosixKeyboard::PendingMilliseconds() const {
   return parser_.PendingMilliseconds(clock_.SteadyMilliseconds());
 }
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 #include "platform/keyboard.h"
 #include "terminal/key_parser.h"
 
+namespace lintel {
+
 class PosixKeyboard : public Keyboard {
  public:
   /// fd is read, never closed. Backspace is also the terminal's erase character when
@@ -33,3 +35,5 @@ class PosixKeyboard : public Keyboard {
   enum class Polled { kUnknown, kReady, kNothing };
   Polled polled_ = Polled::kUnknown;  // what the wait's poll() found, until the next look
 };
+
+}  // namespace lintel

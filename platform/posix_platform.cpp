@@ -11,6 +11,7 @@
 
 #include "platform/console_terminal.h"
 #include "platform/device_channel.h"
+#include "platform/dos_path.h"
 #include "platform/driver_channel.h"
 #include "platform/line_handover.h"
 #include "platform/merged_keyboard.h"
@@ -28,13 +29,9 @@
 #include "terminal/caller_charset.h"
 #include "terminal/local_screen.h"
 
-namespace {
+namespace lintel {
 
-std::optional<std::string> Environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
+namespace {
 
 std::string CurrentDirectory() {
   char buffer[4096];
@@ -49,12 +46,12 @@ int OwnTerminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? STDOU
 // will say.
 ConsoleTerminal OpenSysopConsole(bool consoleNamedOnly, int callerFd) {
   if (!consoleNamedOnly) return {};
-  return OpenConsoleTerminal(Environment("LINTEL_CONSOLE"), {STDIN_FILENO, STDOUT_FILENO, callerFd});
+  return OpenConsoleTerminal(ProcessEnvironment("LINTEL_CONSOLE"), {STDIN_FILENO, STDOUT_FILENO, callerFd});
 }
 
 // Telnet decoding: --telnet or LINTEL_TELNET set (not empty, not "0").
 bool TelnetAsked(const CommandLine& command) {
-  std::optional<std::string> telnet = Environment("LINTEL_TELNET");
+  std::optional<std::string> telnet = ProcessEnvironment("LINTEL_TELNET");
   return command.options.telnet || (telnet && !telnet->empty() && *telnet != "0");
 }
 
@@ -68,7 +65,7 @@ std::unique_ptr<SerialLine> CallerLine(const CommandLine& command, int callerFd,
     driver->SetUtf8(utf8);
     return driver;
   }
-  auto device = std::make_unique<DeviceChannel>(Environment);
+  auto device = std::make_unique<DeviceChannel>(ProcessEnvironment);
   device->SetUtf8(utf8);
   return device;
 }
@@ -109,7 +106,7 @@ class ConsoleCatchup : public WaitSource {
 // The system as a check uses it: nothing goes to the system log.
 class QuietSystem : public PosixSystem {
  public:
-  QuietSystem() : PosixSystem(Environment, -1, nullptr, nullptr, nullptr) {}
+  QuietSystem() : PosixSystem(ProcessEnvironment, -1, nullptr, nullptr, nullptr) {}
   void WriteSystemLog(const std::string&) override {}
 };
 
@@ -130,8 +127,8 @@ struct PosixPlatform::Services {
   int sysopTerminal = consoleNamedOnly ? console.fd : OwnTerminal();
   int keyboardFd = -1;
   PosixClock clock;
-  PosixFiles files{CurrentDirectory(), Environment};
-  const bool utf8 = command.options.utf8 || CharsetIsUtf8(Environment("LINTEL_CHARSET"));
+  PosixFiles files{CurrentDirectory(), ProcessEnvironment};
+  const bool utf8 = command.options.utf8 || CharsetIsUtf8(ProcessEnvironment("LINTEL_CHARSET"));
   std::unique_ptr<SerialLine> line = CallerLine(command, callerFd, utf8);
   LocalScreen screen;
   RawTerminal raw;
@@ -139,10 +136,10 @@ struct PosixPlatform::Services {
   SysopKeyboard keyboard;
   // The watch point sees every change and its viewers' keys are sysop keys, beside the
   // sysop's own terminal when there is one.
-  WatchSocket watch{clock, Environment};
+  WatchSocket watch{clock, ProcessEnvironment};
   MirrorSet mirrors;
   MergedKeyboard keys{keyboard, watch};
-  PosixSystem system{Environment, sysopTerminal, [this] { HandTerminalOver(); },
+  PosixSystem system{ProcessEnvironment, sysopTerminal, [this] { HandTerminalOver(); },
                      [this] { TakeTerminalBack(); },
                      [this] {
                        if (mirror) mirror->Bell();
@@ -235,7 +232,7 @@ struct PosixCheckPlatform::Services {
   explicit Services(const CommandLine& commandLine) : command(commandLine) {}
   const CommandLine command;
   PosixClock clock;
-  PosixFiles files{CurrentDirectory(), Environment};
+  PosixFiles files{CurrentDirectory(), ProcessEnvironment};
   QuietSystem system;
   LocalScreen screen;
   PollWaiter waiter{clock, nullptr, nullptr};
@@ -255,3 +252,5 @@ void PosixCheckPlatform::Install() {
                                  .waiter = s.waiter,
                                  .commandLine = s.command}));
 }
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 
 #include "platform/command_line.h"
 
+namespace lintel {
+
 class PosixPlatform {
  public:
   /// Opens the sysop's terminal, chooses the caller's line from the command line and the
@@ -60,3 +62,5 @@ class PosixCheckPlatform {
   struct Services;
   std::unique_ptr<Services> services_;
 };
+
+}  // namespace lintel

@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+namespace lintel {
+
 namespace {
 // Runs the hook when the scope ends, exceptions included.
 class Finally {
@@ -169,3 +171,5 @@ void PosixSystem::WriteSystemLog(const std::string& line) {
     (void)ignored;
   }
 }
+
+}  // namespace lintel

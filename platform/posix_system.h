@@ -11,6 +11,8 @@
 #include "platform/posix_files.h"
 #include "platform/system.h"
 
+namespace lintel {
+
 class PosixSystem : public System {
  public:
   /// environment: variable lookup (COMSPEC, SHELL and the door's own). sysopTerminal:
@@ -50,3 +52,5 @@ class PosixSystem : public System {
   std::string logSocketPath_ = "/dev/log";
   int logFd_ = -1;
 };
+
+}  // namespace lintel

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace lintel {
+
 namespace {
 
 struct SavedModes {
@@ -258,3 +260,5 @@ void SetEmergencyUnlinkPath(const char* path) {
   if (!wasInUse && AnyInUse()) InstallEmergencyRestore();
   if (wasInUse && !AnyInUse()) RemoveEmergencyRestore();
 }
+
+}  // namespace lintel

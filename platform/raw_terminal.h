@@ -7,6 +7,8 @@
 
 #include <termios.h>
 
+namespace lintel {
+
 /// The bits raw mode changes; everything else stays as the terminal had it.
 struct RawModes {
   tcflag_t inputOff = 0, inputOn = 0;
@@ -80,3 +82,5 @@ void SetEmergencyScreenFd(int fd);
 /// A socket file the emergency restore removes too (nullptr: none). The path is copied;
 /// installs the fatal-signal handlers if they are not yet.
 void SetEmergencyUnlinkPath(const char* path);
+
+}  // namespace lintel

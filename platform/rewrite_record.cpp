@@ -20,6 +20,8 @@
 #include "platform/fd_guard.h"
 #include "platform/watch_directory.h"
 
+namespace lintel {
+
 namespace {
 
 RewriteStepHook stepHook = nullptr;
@@ -312,3 +314,5 @@ void RewriteRecords::CompleteAll() {
     Complete(directory_ + "/" + name, whyNot);
   }
 }
+
+}  // namespace lintel

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// Tests: called with a step's name before each system call of an in-place rewrite and
 /// of its record, so a test can end the process at that step. nullptr: none.
 using RewriteStepHook = void (*)(const char* step);
@@ -55,3 +57,5 @@ class RewriteRecords {
   std::string directory_;
   bool checked_ = false;  // found usable once: it stays so for this run
 };
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace lintel {
+
 constexpr uint16_t kFossilSignature = 0x1954;
 
 /// Flow-control bits of Open: XON/XOFF from and to the caller, RTS/CTS on the device.
@@ -52,3 +54,5 @@ class SerialLine {
   /// goes out in one write: the wait sends it before it sleeps, and off sends it at once.
   virtual void HoldOutput(bool on) { (void)on; }
 };
+
+}  // namespace lintel

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+namespace lintel {
+
 namespace {
 int currentLocation = 0;
 StepHook betweenStepsHook = nullptr;
@@ -36,3 +38,5 @@ StepsHeld::~StepsHeld() { --stepsHeld; }
 void RaiseCarrierLost() { carrierLostRaised = 1; }
 bool CarrierLostRaised() { return carrierLostRaised != 0; }
 void ClearCarrierLost() { carrierLostRaised = 0; }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 // (it acts on a raised carrier-lost notification there, never inside a step).
 #pragma once
 
+namespace lintel {
+
 int CurrentLocation();
 /// Forgets all markers (tests start clean).
 void ResetLocation();
@@ -41,3 +43,5 @@ class StepsHeld {
 void RaiseCarrierLost();
 bool CarrierLostRaised();
 void ClearCarrierLost();
+
+}  // namespace lintel

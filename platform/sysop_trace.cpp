@@ -5,6 +5,8 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 
+namespace lintel {
+
 namespace {
 int traceNode = 0;
 }
@@ -54,3 +56,5 @@ std::string WhyNotReadable(std::string_view dosName) {
   }
   return "";
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// The node the lines name from now on (0: not known yet).
 void SetTraceNode(int node);
 /// Writes "node N: text" through the system service; does nothing without one.
@@ -17,3 +19,5 @@ std::string DescribeFile(std::string_view dosName);
 std::string WhyNotReadable(std::string_view dosName);
 /// The text with control bytes and bytes above 126 as \xNN (DOS paths keep their backslashes).
 std::string EscapedForLog(std::string_view text);
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 class System {
  public:
   virtual ~System() = default;
@@ -21,3 +23,5 @@ class System {
   /// One line for the system log (the sysop's trace of what the local screen showed).
   virtual void WriteSystemLog(const std::string& line) = 0;
 };
+
+}  // namespace lintel

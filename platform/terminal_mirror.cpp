@@ -16,6 +16,8 @@
 #include "platform/raw_terminal.h"
 #include "terminal/terminal_renderer.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
@@ -183,3 +185,5 @@ bool TerminalMirror::Write(std::string_view bytes, size_t& written) {
   unsentFrom_ = 0;
   return false;
 }
+
+}  // namespace lintel

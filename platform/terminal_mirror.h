@@ -9,6 +9,8 @@
 
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 class TerminalMirror : public ScreenMirror {
  public:
   /// fd: the sysop's terminal, written and never closed here.
@@ -56,3 +58,5 @@ class TerminalMirror : public ScreenMirror {
   std::string unsent_;
   size_t unsentFrom_ = 0;
 };
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace lintel {
+
 class Waiter {
  public:
   static constexpr int64_t kNoDeadline = std::numeric_limits<int64_t>::max();
@@ -57,3 +59,5 @@ class WaitSource {
   /// milliseconds), or Waiter::kNoDeadline.
   virtual int64_t ServeByMs() const { return Waiter::kNoDeadline; }
 };
+
+}  // namespace lintel

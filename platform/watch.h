@@ -11,6 +11,8 @@
 #include "terminal/local_screen.h"
 #include "terminal/watch_protocol.h"
 
+namespace lintel {
+
 class Watch : public ScreenMirror, public WaitSource {
  public:
   /// Starts taking viewers for this node. False, with the reason in whyNot, when it
@@ -26,3 +28,5 @@ class Watch : public ScreenMirror, public WaitSource {
   /// Says goodbye to the viewers and stops taking new ones (the socket is removed).
   virtual void Stop() = 0;
 };
+
+}  // namespace lintel

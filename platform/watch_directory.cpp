@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace lintel {
+
 std::string WatchDirectoryPath(const EnvironmentLookup& environment) {
   std::optional<std::string> chosen = environment("LINTEL_WATCH_DIR");
   if (chosen && !chosen->empty()) return *chosen;
@@ -48,3 +50,5 @@ std::string WatchNodeLabel(const std::string& socketName) {
              ? label
              : "";
 }
+
+}  // namespace lintel

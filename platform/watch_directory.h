@@ -9,6 +9,8 @@
 
 #include "platform/posix_files.h"
 
+namespace lintel {
+
 constexpr int kMaxWatchCopies = 9;
 
 /// The directory's path from the environment.
@@ -20,3 +22,5 @@ std::string CheckWatchDirectory(const std::string& path, bool create);
 std::string WatchSocketName(int node, int copy);
 /// The node label of a socket name ("1" or "1-2"), or "" for a name of another kind.
 std::string WatchNodeLabel(const std::string& socketName);
+
+}  // namespace lintel

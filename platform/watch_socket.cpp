@@ -19,6 +19,8 @@
 #include "platform/watch_directory.h"
 #include "terminal/key_parser.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kReadBytes = 4096;
@@ -377,3 +379,5 @@ int WatchSocket::PendingMilliseconds() const {
   }
   return soonest;
 }
+
+}  // namespace lintel

@@ -13,6 +13,8 @@
 #include "platform/posix_files.h"
 #include "platform/watch.h"
 
+namespace lintel {
+
 /// Bytes owed to one viewer beyond which frames are dropped for it.
 constexpr size_t kWatchViewerBufferBytes = 32768;
 /// Viewers at once; more are refused.
@@ -75,3 +77,5 @@ class WatchSocket : public Watch {
   long droppedFrames_ = 0, resyncs_ = 0;
   int64_t acceptAgainMs_ = -1;  // after a failed accept (no descriptors left): when to try again
 };
+
+}  // namespace lintel

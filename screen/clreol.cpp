@@ -11,6 +11,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   LocationMarker marker(9102);
   if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
@@ -30,14 +32,16 @@ void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg) {
   marker.Set(9116);
   if (Caller.LocalMode == 0) {
     marker.Set(9117);
-    DisplayText("", kBlack, kBlack, 0, 0, row, column, 0, 0, 0, 0);
+    DisplayText("", {.fg = kBlack, .row = row, .column = column});
     marker.Set(9118);
     if (Caller.AnsiOn != 0) Pf().line->Send(clear);
   }
 
   marker.Set(9119);
-  DisplayText("", kBlack, kBlack, 0, 0, Output.CurrentRow, Output.CurrentColumn, 0, 0, 0, 0);
+  DisplayText("", {.fg = kBlack, .row = Output.CurrentRow, .column = Output.CurrentColumn});
   marker.Set(9131);
   // The local cursor follows the output position even while the local display is off.
   Pf().screen->SetCursor(Output.CurrentRow, Output.CurrentColumn);
 }
+
+}  // namespace lintel

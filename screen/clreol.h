@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+namespace lintel {
+
 void ClearToEndOfLine(int16_t row, int16_t column, int16_t bg);
+
+}  // namespace lintel

@@ -13,6 +13,8 @@
 #include "platform/steps.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kSequenceLength = 10;  // Esc "[i;3f;4bm"
@@ -146,8 +148,8 @@ void StripCodePrefixes(std::string& text, int start) {
   }
 }
 
-void DisplayText(const std::string& textIn, int16_t fg, int16_t bg, int16_t blink, int16_t beep, int16_t row,
-                 int16_t column, int16_t newLine, int16_t centre, int16_t letterCase, int16_t codes) {
+void DisplayText(const std::string& textIn, const DisplayOptions& options) {
+  auto [fg, bg, blink, beep, row, column, newLine, centre, letterCase, codes] = options;
   LocationMarker marker(4444);
   if (row != 0) Output.CurrentRow = row;
   if (column != 0) Output.CurrentColumn = column;
@@ -261,3 +263,5 @@ void ClearScreen(int16_t bg) {
     if (afterClearHook != nullptr) afterClearHook();
   }
 }
+
+}  // namespace lintel

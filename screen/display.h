@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "lintel/output.h"  // DisplayOptions and the text area, as doors see them
 #include "screen/colours.h"
 
-/// The text area both screens share: rows 1..23, columns 1..80 (the local screen's rows
-/// 24 and 25 are the sysop's status line).
-constexpr int16_t kTextRows = 23;
-constexpr int16_t kTextColumns = 80;
+namespace lintel {
 
 struct OutputState {
   int16_t CurrentRow = 1;     // 1..23 after every output call
@@ -35,8 +33,7 @@ void SetAfterClearHook(AfterClearHook hook);
 /// Shows text at row/column (0 keeps the output position) on the local screen (when
 /// LocalDisplayOn) and to the caller (unless LocalMode), ANSI-positioned and coloured as
 /// the caller's flags allow.
-void DisplayText(const std::string& text, int16_t fg, int16_t bg, int16_t blink, int16_t beep, int16_t row,
-                 int16_t column, int16_t newLine, int16_t centre, int16_t letterCase, int16_t codes);
+void DisplayText(const std::string& text, const DisplayOptions& options);
 
 /// The two pieces of a colour sequence: Esc "[i;3f;" and "4bm" (10 characters together).
 void AnsiColour(int16_t fg, int16_t bg, std::string& fgPiece, std::string& bgPiece);
@@ -49,3 +46,5 @@ void NewLines(int16_t count);
 
 /// Clears both screens in the background colour and homes the output position.
 void ClearScreen(int16_t bg);
+
+}  // namespace lintel

@@ -2,6 +2,8 @@
 // glyph row, "#" for a lit pixel; the table is built from it at compile time.
 #include "screen/font8x8.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int kGlyphsPerBlock = 8;
@@ -191,3 +193,5 @@ constexpr std::array<Glyph8x8, 256> kFont = BuildFont();
 }  // namespace
 
 const Glyph8x8& FontGlyph(uint8_t code) { return kFont[code]; }
+
+}  // namespace lintel

@@ -5,8 +5,12 @@
 #include <array>
 #include <cstdint>
 
+namespace lintel {
+
 /// One glyph: a byte per row from the top, the leftmost pixel in the highest bit.
 using Glyph8x8 = std::array<uint8_t, 8>;
 
 /// The glyph of a character code; codes above 127 are blank.
 const Glyph8x8& FontGlyph(uint8_t code);
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "screen/font8x8.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 constexpr uint8_t kFullBlock = 219;
 }  // namespace
@@ -75,3 +77,5 @@ void SplitAttribute(int16_t& fg, int16_t& bg, int16_t attribute) {
   fg = static_cast<int16_t>((attribute & 15) + ((attribute & 128) != 0 ? 16 : 0));
   bg = static_cast<int16_t>((attribute >> 4) & 7);
 }
+
+}  // namespace lintel

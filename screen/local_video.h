@@ -7,6 +7,8 @@
 
 #include "screen/colours.h"
 
+namespace lintel {
+
 /// Draws text in 8 x 8 letters of the fill character (full block when fill is empty).
 void ShowBigText(const std::string& text, const std::string& fill, int16_t row, int16_t column,
                  int16_t attribute);
@@ -25,3 +27,5 @@ int16_t MakeAttribute(int16_t fg, int16_t bg);
 
 /// fg 0..31 (16 added for blink), bg 0..7.
 void SplitAttribute(int16_t& fg, int16_t& bg, int16_t attribute);
+
+}  // namespace lintel

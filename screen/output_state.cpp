@@ -1,3 +1,7 @@
 #include "screen/display.h"
 
+namespace lintel {
+
 OutputState Output;
+
+}  // namespace lintel

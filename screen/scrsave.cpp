@@ -8,9 +8,13 @@
 #include "platform/platform.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 static_assert(std::tuple_size_v<ScreenBuffer> == kScreenCells);
 
 void SaveScreen(ScreenBuffer& buffer, int16_t /*page*/, int16_t /*fast*/) {
   const ScreenCells& screen = Pf().screen->Cells();
   std::copy(screen.cells.begin(), screen.cells.end(), buffer.begin());
 }
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace lintel {
+
 namespace {
 constexpr uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13, kEscape = 27;
 }  // namespace
@@ -205,3 +207,5 @@ void AnsiInterpreter::CsiScp(ConsoleTarget& target) {
 }
 
 void AnsiInterpreter::CsiRcp(ConsoleTarget& target) { target.PlaceCursor(savedRow_, savedColumn_); }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace lintel {
+
 /// The screen operations the interpreter drives. Rows and columns count from 1.
 class ConsoleTarget {
  public:
@@ -84,3 +86,5 @@ class AnsiInterpreter {
   uint8_t attribute_ = 0x07;
   int savedRow_ = 1, savedColumn_ = 1;
 };
+
+}  // namespace lintel

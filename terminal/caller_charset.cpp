@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace lintel {
+
 bool CharsetIsUtf8(const std::optional<std::string>& value) {
   if (!value) return false;
   std::string lower;
@@ -30,3 +32,5 @@ void Utf8Decoder::Decode(std::string_view input, std::string& output) {
     ++i;
   }
 }
+
+}  // namespace lintel

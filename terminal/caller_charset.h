@@ -11,6 +11,8 @@
 #include "terminal/cp437.h"  // Cp437TextToUtf8, the way out
 #include "terminal/utf8.h"
 
+namespace lintel {
+
 /// Whether the value of LINTEL_CHARSET asks for UTF-8 ("utf-8" or "utf8", any case);
 /// anything else, and no value, is code page 437.
 bool CharsetIsUtf8(const std::optional<std::string>& value);
@@ -28,3 +30,5 @@ class Utf8Decoder {
  private:
   Utf8Reader reader_;
 };
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 
 #include "terminal/utf8.h"
 
+namespace lintel {
+
 namespace {
 
 // clang-format off
@@ -255,3 +257,5 @@ std::string Utf8TextToCp437(std::string_view utf8) {
   text += reader.Pending();  // cut short at the end
   return text;
 }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// The Unicode code point the PC screen shows for this byte: 0x00 as a blank, 0x01-0x1F
 /// and 0x7F as the PC glyphs, 0x80-0xFF the standard table.
 char32_t Cp437CodePoint(uint8_t character);
@@ -28,3 +30,5 @@ std::string Cp437TextToUtf8(std::string_view bytes);
 /// taken as code page 437 already and kept, so text written in code page 437 by an older
 /// script still arrives as it was.
 std::string Utf8TextToCp437(std::string_view utf8);
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "terminal/cp437.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
@@ -230,3 +232,5 @@ int KeyParser::PendingMilliseconds(int64_t nowMs) const {
 void KeyParser::Push(std::string key) {
   if (keys_.size() < kMaxQueuedKeys) keys_.push_back(std::move(key));
 }
+
+}  // namespace lintel

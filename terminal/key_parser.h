@@ -12,6 +12,8 @@
 
 #include "terminal/utf8.h"
 
+namespace lintel {
+
 /// How long an ESC, or the start of a sequence or UTF-8 character, waits for the rest.
 constexpr int kEscapeMilliseconds = 50;
 /// The longest partial sequence kept; a longer one is dropped up to its final byte.
@@ -53,3 +55,5 @@ class KeyParser {
   bool afterCr_ = false;   // the last byte was CR: a LF straight after is the same Enter
   std::deque<std::string> keys_;
 };
+
+}  // namespace lintel

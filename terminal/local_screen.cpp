@@ -20,6 +20,8 @@
 
 #include "terminal/ansi_interpreter.h"
 
+namespace lintel {
+
 namespace {
 constexpr uint8_t kBlank = ' ';
 constexpr uint8_t kBellCharacter = 7;
@@ -227,3 +229,5 @@ void LocalScreen::Attach(ScreenMirror* mirror) {
   state_->changed = true;
   state_->Present();
 }
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kScreenCells = kScreenRows * kScreenColumns;
@@ -87,3 +89,5 @@ class LocalScreen {
   struct State;
   std::shared_ptr<State> state_;
 };
+
+}  // namespace lintel

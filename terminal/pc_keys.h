@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace lintel {
+
 // clang-format off
 // Cursor and editing keys.
 constexpr uint8_t kScanUp       = 0x48;
@@ -74,3 +76,5 @@ inline std::string ExtendedKey(uint8_t scanCode) { return std::string{'\0', stat
 
 /// The framework's key code of an extended key.
 constexpr int32_t KeyCode(uint8_t scanCode) { return scanCode * 256; }
+
+}  // namespace lintel

@@ -1,6 +1,8 @@
 // Telnet input filter: a byte-at-a-time state machine over the commands of RFC 854/855.
 #include "terminal/telnet_filter.h"
 
+namespace lintel {
+
 namespace {
 constexpr unsigned char kIac = 255, kDont = 254, kWill = 251, kSb = 250, kSe = 240;
 constexpr unsigned char kCr = '\r', kLf = '\n', kNul = 0;
@@ -78,3 +80,5 @@ std::string EscapeTelnetOutput(std::string_view bytes) {
   }
   return escaped;
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// IAC WILL ECHO, IAC WILL SUPPRESS-GO-AHEAD: the client then sends each key at once and
 /// leaves echoing to the door.
 constexpr std::string_view kTelnetOpening = "\xff\xfb\x01\xff\xfb\x03";
@@ -32,3 +34,5 @@ class TelnetFilter {
 
 /// The bytes with every 255 doubled, as telnet sends data.
 std::string EscapeTelnetOutput(std::string_view bytes);
+
+}  // namespace lintel

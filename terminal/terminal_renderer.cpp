@@ -8,6 +8,8 @@
 
 #include "terminal/cp437.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr char kHideCursor[] = "\x1b[?25l";
@@ -154,3 +156,5 @@ std::string RenderScreenAsLines(const ScreenCells& screen) {
   }
   return out;
 }
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 /// The bytes that draw now over last (nullptr: the terminal is unknown, so it is
 /// cleared and every cell drawn). Only changed cells are sent, a row's nearby changes
 /// as one run; colours and the cursor are set explicitly. Empty when nothing changed.
@@ -22,3 +24,5 @@ std::string RenderScreenAsLines(const ScreenCells& screen);
 /// The SGR sequence for a PC attribute: foreground 30-37 (90-97 when bright),
 /// background 40-47, 5 for the blink bit, after a reset so nothing else carries over.
 std::string_view SgrOfAttribute(uint8_t attribute);
+
+}  // namespace lintel

@@ -1,5 +1,7 @@
 #include "terminal/utf8.h"
 
+namespace lintel {
+
 namespace {
 
 // The length of the character a lead byte starts; 0 for a byte that starts none
@@ -59,3 +61,5 @@ Utf8Reader::Step Utf8Reader::Feed(uint8_t byte) {
   length_ = 0;
   return Step::kCharacter;
 }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace lintel {
+
 /// Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string& text, char32_t codePoint);
 
@@ -39,3 +41,5 @@ class Utf8Reader {
   size_t expected_ = 0;  // the length of the character pending_ begins
   char32_t codePoint_ = 0;
 };
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <utility>
 
+namespace lintel {
+
 namespace {
 
 constexpr size_t kRowBytes = 1 + 2 * kScreenColumns;  // row index, then character and attribute per cell
@@ -174,3 +176,5 @@ bool WatchMessageReader::Next(char& type, std::string& payload) {
   }
   return true;
 }
+
+}  // namespace lintel

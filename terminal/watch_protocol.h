@@ -16,6 +16,8 @@
 
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 constexpr char kWatchState = 'S', kWatchFrame = 'F', kWatchBell = 'B', kWatchRefused = 'X';
 constexpr char kWatchHello = 'H', kWatchKeys = 'K';
 /// The largest payload either side accepts; a full frame takes about 4 KiB.
@@ -63,3 +65,5 @@ class WatchMessageReader {
   size_t from_ = 0;
   bool broken_ = false;
 };
+
+}  // namespace lintel

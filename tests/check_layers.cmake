@@ -5,10 +5,11 @@ cmake_minimum_required(VERSION 3.20)
 set(below_terminal "terminal")
 set(below_platform "terminal;platform")
 set(below_dropfiles "terminal;platform;dropfiles")
-set(below_screen "terminal;platform;dropfiles;screen")
-set(below_framework "terminal;platform;dropfiles;screen;framework")
-# The kit's public face: its headers stand alone, its sources reach down into the
-# framework; the doors on it see the public face only.
+set(below_screen "terminal;platform;dropfiles;screen;lintel")
+set(below_framework "terminal;platform;dropfiles;screen;framework;lintel")
+# The kit's public face: its headers stand alone (screen/ and framework/ include the
+# types and constants they declare), its sources reach down into the framework; the
+# doors on it see the public face only.
 set(below_kit "terminal;platform;dropfiles;screen;framework;lintel")
 set(below_include/lintel "lintel")
 set(below_door "door;lintel")

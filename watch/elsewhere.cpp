@@ -11,6 +11,8 @@
 
 #include "platform/watch_directory.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr unsigned long kListening = 0x00010000;  // __SO_ACCEPTCON in the Flags column
@@ -123,3 +125,5 @@ std::string ElsewhereText(const std::vector<DoorFolder>& folders, long ourUid) {
   }
   return text;
 }
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lintel {
+
 /// One folder holding the sockets of running doors.
 struct DoorFolder {
   std::string directory;
@@ -22,3 +24,5 @@ std::vector<DoorFolder> DoorFoldersIn(std::string_view procNetUnix, const std::s
 std::vector<DoorFolder> DoorFoldersElsewhere(const std::string& ourDirectory);
 /// What to tell the user about them ("" when there are none): one line per folder.
 std::string ElsewhereText(const std::vector<DoorFolder>& folders, long ourUid);
+
+}  // namespace lintel

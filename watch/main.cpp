@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/watch_directory.h"
 #include "watch/elsewhere.h"
 #include "watch/viewer.h"
 #include "watch/watch_client.h"
+
+using namespace lintel;
 
 namespace {
 
@@ -25,12 +28,6 @@ constexpr char kUsage[] =
     "Lists the running doors (node, caller, minutes left, where), or watches and drives\n"
     "node NODE (1, or 1-2 for a second door on node 1); Ctrl-] detaches and leaves the\n"
     "door running. See man driftwatch.\n";
-
-std::optional<std::string> Environment(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
 
 // Where doors run that this user's watch directory does not hold ("" when nowhere).
 std::string Elsewhere(const std::string& directory) {
@@ -91,7 +88,7 @@ int Attach(const std::string& directory, const std::string& label) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string directory = WatchDirectoryPath(Environment);
+  std::string directory = WatchDirectoryPath(ProcessEnvironment);
   if (argc == 1) return List(directory);
   std::string_view argument = argv[1];
   if (argc == 2 && argument == "--version") {

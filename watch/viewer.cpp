@@ -15,6 +15,8 @@
 
 #include "platform/raw_terminal.h"
 
+namespace lintel {
+
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -136,3 +138,5 @@ ViewerEnd RunViewer(int socketFd, int inFd, int outFd, const std::string& label,
   message = model.Message();
   return model.End();
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include "terminal/terminal_renderer.h"
 #include "watch/watch_client.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J";
@@ -177,3 +179,5 @@ std::string ViewerModel::LeaveBytes() { return kLeaveScreen; }
 std::string ViewerModel::LastScreenBytes() const {
   return end_ == ViewerEnd::kSessionEnded && haveScreen_ ? RenderScreenAsLines(screen_) : "";
 }
+
+}  // namespace lintel

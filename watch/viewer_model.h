@@ -17,6 +17,8 @@
 #include "terminal/local_screen.h"
 #include "terminal/watch_protocol.h"
 
+namespace lintel {
+
 /// Ctrl-]: leaves the door running and the viewer ends.
 constexpr char kDetachKey = 0x1D;
 
@@ -79,3 +81,5 @@ class ViewerModel {
   ViewerEnd end_ = ViewerEnd::kSessionEnded;
   std::string message_;
 };
+
+}  // namespace lintel

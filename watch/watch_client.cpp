@@ -14,6 +14,8 @@
 #include "platform/watch_directory.h"
 #include "terminal/cp437.h"
 
+namespace lintel {
+
 namespace {
 
 int64_t SteadyMilliseconds() {
@@ -151,3 +153,5 @@ std::string ListingLine(const NodeListing& node) {
   return node.label + "\t" + Utf8Of(node.state.caller) + "\t" + std::to_string(node.state.minutesLeft) +
          "\t" + node.state.stage;
 }
+
+}  // namespace lintel

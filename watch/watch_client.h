@@ -7,6 +7,8 @@
 
 #include "terminal/watch_protocol.h"
 
+namespace lintel {
+
 /// Connects to the socket; -1 with the reason in whyNot. The descriptor is blocking.
 int ConnectToDoor(const std::string& socketPath, std::string& whyNot);
 
@@ -24,3 +26,5 @@ std::vector<NodeListing> ListNodes(const std::string& directory, int timeoutMill
 std::string ListingLine(const NodeListing& node);
 /// A code page 437 text as UTF-8.
 std::string Utf8Of(std::string_view cp437);
+
+}  // namespace lintel

@@ -47,12 +47,12 @@ void WriteWall(const std::deque<OneLiner>& wall) {
 
 void ShowWall(const std::deque<OneLiner>& wall) {
   ClearScreen();
-  DisplayText("The One-Liner Wall", {.fg = kYellow, .row = 2, .newLine = true, .centre = true});
+  DisplayText("The One-Liner Wall", {.fg = kYellow, .row = 2, .newLine = 1, .centre = 1});
   NewLines(1);
-  if (wall.empty()) DisplayText("  Nobody has written here yet.", {.fg = kDarkGrey, .newLine = true});
+  if (wall.empty()) DisplayText("  Nobody has written here yet.", {.fg = kDarkGrey, .newLine = 1});
   for (const OneLiner& entry : wall) {
     DisplayText("  " + entry.author + ": ", {.fg = kLightCyan});
-    DisplayText(entry.text, {.fg = kWhite, .newLine = true});
+    DisplayText(entry.text, {.fg = kWhite, .newLine = 1});
   }
   NewLines(1);
 }
@@ -82,7 +82,7 @@ void OneLinersMain() {
     std::string text = Clean(
         GetInput({.maxLength = kMessageLength, .timeoutSeconds = 120, .prompt = "> ", .promptFg = kYellow}));
     if (!text.empty() && text != "-1") {
-      wall.push_back({Clean(Caller().UserFullName), text});
+      wall.push_back({Clean(TheCaller().UserFullName), text});
       if (wall.size() > kWallSize) wall.pop_front();
       WriteWall(wall);
       ShowWall(wall);

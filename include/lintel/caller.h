@@ -1,6 +1,6 @@
-// The caller record: what the drop file (or a local run) says of the caller and the
-// session. One record for the whole run; these are references into it, so a change the
-// door makes is what the session end writes back.
+// The caller record as a door sees it: what the drop file (or a local run) says of the
+// caller and the session. There is one record for the whole run; these are references
+// into it, so a change the door makes is what the session end writes back.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 namespace lintel {
 
-struct CallerRecord {
+struct CallerView {
   std::string& UserFullName;
   std::string& UserFirstName;
   std::string& AliasName;
@@ -31,6 +31,6 @@ struct CallerRecord {
 };
 
 /// The caller record. Flags are -1 on and 0 off.
-CallerRecord& Caller();
+CallerView& TheCaller();
 
 }  // namespace lintel

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lintel {
 
@@ -33,6 +34,6 @@ void Append(const std::string& dosPath, const std::string& bytes);
 
 /// The text without control characters: what a caller or a drop file gave, made safe
 /// to store and to show on another caller's terminal.
-std::string WithoutControlCharacters(const std::string& text);
+std::string WithoutControlCharacters(std::string_view text);
 
 }  // namespace lintel

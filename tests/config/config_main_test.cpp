@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+namespace lintel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,3 +213,5 @@ TEST(ConfigFrames, AreFortyTwoColumnsWide) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+namespace lintel {
+
 #define ESC "\x1b"
 
-TEST(AnsiColour, MapsPcColourNumbers) {
+TEST(TerminalColour, MapsPcColourNumbers) {
   struct Case {
     int foreground, background;
     const char* sequence;
@@ -25,7 +27,7 @@ TEST(AnsiColour, MapsPcColourNumbers) {
   };
   // clang-format on
   for (const Case& c : kCases)
-    EXPECT_EQ(c.sequence, AnsiColour(c.foreground, c.background)) << c.foreground << "," << c.background;
+    EXPECT_EQ(c.sequence, TerminalColour(c.foreground, c.background)) << c.foreground << "," << c.background;
 }
 
 TEST(ConfigScreen, AnsiPositionsColoursAndUtf8) {
@@ -67,3 +69,5 @@ TEST(ConfigScreen, PlainOutputJoinsTextsOfOneRow) {
   screen.Finish(false);
   EXPECT_EQ("EXAMPLE: SFDOORS.DAT\nENTER ? answer\n\n\u2554\u2557\n", out.str());
 }
+
+}  // namespace lintel

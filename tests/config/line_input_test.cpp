@@ -5,6 +5,8 @@
 #include <sstream>
 #include <vector>
 
+namespace lintel {
+
 TEST(ParseInputField, TakesOneField) {
   struct Case {
     const char* line;
@@ -64,3 +66,5 @@ TEST(AnswerReader, EndsLinesAtLfCrLfOrCr) {
     EXPECT_EQ(c.lines, lines);
   }
 }
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include <map>
 #include <sstream>
 
+namespace lintel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -174,3 +176,5 @@ TEST_F(NodeFileTest, FullDiskLeavesOnlyWholeLines) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 #include "dropfiles/pcboard_record_builder.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 #define ESC "\x1b"
@@ -157,3 +159,5 @@ TEST_F(HostileTextTest, ThoughtFileWrittenBeforeOrByHandIsShownWithoutControls) 
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -3,6 +3,8 @@
 
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 const std::string kOldThought = CrLfLines({"Jane Doe", "Old line one", "Old line two"});
@@ -178,3 +180,5 @@ TEST_F(ThoughtFlowTest, ConfigurationErrorsStopWithTheirTexts) {
 }
 
 }  // namespace
+
+}  // namespace lintel

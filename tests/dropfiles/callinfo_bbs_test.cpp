@@ -8,6 +8,8 @@
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "C:\\WC\\CALLINFO.BBS";
 
@@ -122,3 +124,5 @@ TEST_F(CallinfoBbsTest, MissingFileAndFailedWrite) {
   ReadCallinfoBbs();
   ExpectFailedWriteKeepsFile(WriteCallinfoBbs, 9917);
 }
+
+}  // namespace lintel

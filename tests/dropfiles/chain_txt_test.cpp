@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "/bbs/temp1/chain.txt";
 
@@ -77,3 +79,5 @@ TEST_F(ChainTxtTest, ShortFileAndMissingFile) {
   ResetAllState();
   ExpectMissingFileFails(ReadChainTxt, "/bbs/temp2/chain.txt", 130);
 }
+
+}  // namespace lintel

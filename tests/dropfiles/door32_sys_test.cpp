@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "/BBS/NODE3/DOOR32.SYS";
 
@@ -168,3 +170,5 @@ TEST_F(Door32SysTest, MissingFileAndFailedWrite) {
   ReadDoor32Sys();
   ExpectFailedWriteKeepsFile(WriteDoor32Sys, 9925);
 }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "C:\\BBS\\NODE3\\DOOR.SYS";
 
@@ -188,3 +190,5 @@ TEST_F(DoorSysTest, MissingFileAndFailedWrite) {
   ReadDoorSys();
   ExpectFailedWriteKeepsFile(WriteDoorSys, 9919);
 }
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "C:\\BBS\\DORINFO3.DEF";
 
@@ -118,3 +120,5 @@ TEST_F(DorinfoTest, MissingFileAndFailedWrite) {
   ReadDorinfo();
   ExpectFailedWriteKeepsFile(WriteDorinfo, 9920);
 }
+
+}  // namespace lintel

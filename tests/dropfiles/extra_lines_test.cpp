@@ -12,6 +12,8 @@
 #include "dropfiles/userinfo_dat.h"
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 struct Family {
@@ -106,3 +108,5 @@ TEST_F(ExtraLinesTest, ReaderKeepsAtMostTheBoundAndTheRestOfAHugeFileIsNotRead) 
   EXPECT_TRUE(FailureOf([&] { ReadLineTable("C:\\BBS\\NONE.TXT", 2, LineTrim::kBoth, &extras); }));
   EXPECT_EQ(std::vector<std::string>{"kept"}, extras.lines);
 }
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "C:\\GT\\GTUSER.BBS";
 }  // namespace
@@ -125,3 +127,5 @@ TEST_F(GtuserBbsTest, HugeLineAndMissingFile) {
   ResetAllState();
   ExpectMissingFileFails(ReadGtuserBbs, "C:\\GT\\NODE2\\GTUSER.BBS", 45);
 }
+
+}  // namespace lintel

@@ -18,6 +18,8 @@
 #include "platform/steps.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 class RecordBuilder {
  public:
   /// length bytes of a pattern that no field sets by chance; seed varies it per record.
@@ -202,3 +204,5 @@ class PcboardTest : public ::testing::Test {
       EXPECT_EQ(where, failure.location()) << failure.what();    \
     }                                                            \
   } while (0)
+
+}  // namespace lintel

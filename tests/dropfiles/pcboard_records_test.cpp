@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lintel {
+
 TEST(PcboardRecords, LittleEndianIntegers) {
   std::string record("\x34\x12\xFE\xFF\x78\x56\x34\x12\xFF", 9);
   EXPECT_EQ(0x1234, GetInt16(record, 0));
@@ -81,3 +83,5 @@ TEST(PcboardRecords, SiblingPaths) {
   EXPECT_EQ("PCBOARD.SYS", PcboardSysPathOf("X"));
   EXPECT_EQ("C:\\PCB\\PCBOARD.DAT", SiblingPath("C:\\PCB\\PCBOARD.SYS", 3, "DAT"));
 }
+
+}  // namespace lintel

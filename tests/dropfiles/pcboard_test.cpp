@@ -8,6 +8,8 @@
 
 #include "tests/dropfiles/pcboard_record_builder.h"
 
+namespace lintel {
+
 namespace {
 using PcboardRead = PcboardTest;
 
@@ -409,3 +411,5 @@ TEST_F(PcboardWrite, WriterWithoutRecordsReadWritesNothing) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(before[i], files_.Get(names[i])) << names[i];
 }
 }  // namespace
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "C:\\SF\\SFDOORS.DAT";
 
@@ -117,3 +119,5 @@ TEST_F(SfdoorsDatTest, MissingFileAndFailedWrite) {
   ReadSfdoorsDat();
   ExpectFailedWriteKeepsFile(WriteSfdoorsDat, 9922);
 }
+
+}  // namespace lintel

@@ -16,7 +16,10 @@
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
+#include "support/drop_file_lines.h"
 #include "terminal/local_screen.h"
+
+namespace lintel {
 
 class TextDropTest : public ::testing::Test {
  protected:
@@ -39,13 +42,6 @@ class TextDropTest : public ::testing::Test {
     for (const std::string& l : lines) content += l + lineEnd;
     files_.Put(path, content);
     Caller.DropFilePath = path;
-  }
-
-  /// The lines joined as a writer writes them: each ended by CR LF.
-  static std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string content;
-    for (const std::string& l : lines) content += l + "\r\n";
-    return content;
   }
 
   /// Runs the procedure and returns the run-time failure it threw, if any.
@@ -95,3 +91,5 @@ class TextDropTest : public ::testing::Test {
   FakeFiles files_;
   LocalScreen screen_;
 };
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 struct NumberCase {
   const char* text;
@@ -145,3 +147,5 @@ TEST_F(LineTableTest, ClockTextsHaveTwoDigitsEach) {
   EXPECT_EQ("09:05", Caller.LogonTimeText);
   EXPECT_EQ(545, Caller.LogonMinutes);
 }
+
+}  // namespace lintel

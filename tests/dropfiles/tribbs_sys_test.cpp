@@ -4,6 +4,8 @@
 
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kPath[] = "/tribbs/node1/tribbs.sys";
 
@@ -91,3 +93,5 @@ TEST_F(TribbsSysTest, ShortFileMissingFileAndFailedWrite) {
   ResetAllState();
   ExpectMissingFileFails(ReadTribbsSys, "/tribbs/node2/tribbs.sys", 73);
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include "support/drop_file_lines.h"
 #include "text_drop_fixture.h"
 
+namespace lintel {
+
 namespace {
 const char kDoorSys[] = "C:\\BBS\\DOOR.SYS";
 const char kUserinfo[] = "C:\\BBS\\USERINFO.DAT";
@@ -82,3 +84,5 @@ TEST_F(UserinfoDatTest, MissingFilesAndFailedWrite) {
   ReadBoth();
   ExpectFailedWriteKeepsFile(WriteUserinfoDat, 9923);
 }
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 #include "framework/session_end.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -139,3 +141,5 @@ TEST(ReferenceDocs, TroubleshootingShowsTheCheckReportAsPrinted) {
 }
 
 }  // namespace
+
+}  // namespace lintel

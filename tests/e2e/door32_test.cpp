@@ -8,6 +8,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -149,3 +151,5 @@ TEST_F(Door32Test, ATelnetClientWhoseSocketSocatHandsOver) {
 }
 
 }  // namespace
+
+}  // namespace lintel

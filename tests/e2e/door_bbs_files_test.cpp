@@ -10,6 +10,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -182,3 +184,5 @@ TEST(DoorByteOrderMarkTest, DoorSysWithAMarkStillNamesTheComPort) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -55,3 +57,5 @@ TEST(DoorCharsetTest, ATelnetCallerOnAUtf8TerminalSeesTheBoxes) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -23,7 +25,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // What driftdoor --check printed and how it ended.
-std::pair<std::string, std::string> RunCheck(const NodeFolder& node, const std::vector<std::string>& arguments) {
+std::pair<std::string, std::string> RunCheck(const NodeFolder& node,
+                                             const std::vector<std::string>& arguments) {
   int output[2];
   EXPECT_EQ(0, pipe2(output, O_CLOEXEC));
   SpawnOptions options;
@@ -50,8 +53,8 @@ TEST(DoorCheckTest, ShowsTheNodesPlanOrWhyItWouldStopAndChangesNothing) {
   EXPECT_EQ("exit 0", status) << report;
   for (const std::string& line : std::vector<std::string>{
            "family: DOOR.SYS\n", "caller: Alice Caller\n", "security level: 50\n", "node: 1\n",
-        "drop file: \"DOOR.SYS\" (" + (node.Path() / "DOOR.SYS").string() + ")\n",
-        "watch socket: " + (node.Path() / "watch/node1.sock").string() + "\n"})
+           "drop file: \"DOOR.SYS\" (" + (node.Path() / "DOOR.SYS").string() + ")\n",
+           "watch socket: " + (node.Path() / "watch/node1.sock").string() + "\n"})
     EXPECT_NE(std::string::npos, report.find(line)) << line << " in\n" << report;
   EXPECT_EQ(Fixture("DOOR.SYS-52/DOOR.SYS"), node.Read("DOOR.SYS"));
   EXPECT_EQ(std::string(kOldThought), node.Read("DRIFT.DAT"));
@@ -60,9 +63,12 @@ TEST(DoorCheckTest, ShowsTheNodesPlanOrWhyItWouldStopAndChangesNothing) {
   fs::remove(node.Path() / "DOOR.SYS");
   std::tie(status, report) = RunCheck(node, {"DRIFT10.CFG", "/FD"});
   EXPECT_EQ("exit 1", status);
-  EXPECT_NE(std::string::npos, report.find("stops: Error reading System File!! The drop file \"DOOR.SYS\"")) << report;
+  EXPECT_NE(std::string::npos, report.find("stops: Error reading System File!! The drop file \"DOOR.SYS\""))
+      << report;
   EXPECT_NE(std::string::npos, report.find("No such file or directory")) << report;
   EXPECT_EQ(std::vector<std::string>({"DRIFT.DAT", "DRIFT10.CFG"}), node.Names());
 }
 
 }  // namespace
+
+}  // namespace lintel

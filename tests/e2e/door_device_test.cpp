@@ -9,6 +9,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -136,3 +138,5 @@ TEST_F(DoorDeviceTest, IdleResetKeepsWhatTheCallerTypesMeanwhile) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 #include "dropfiles/text_rules.h"
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -236,3 +238,5 @@ TEST(DoorDropFileTest, DorinfoWithLfLineEndsRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace lintel

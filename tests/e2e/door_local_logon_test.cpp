@@ -15,6 +15,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -237,3 +239,5 @@ TEST_F(DoorLocalLogonTest, ConsoleOnTheCallersOwnLineIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace lintel

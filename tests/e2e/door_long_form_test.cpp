@@ -10,6 +10,8 @@
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -153,3 +155,5 @@ TEST(DoorLongFormTest, FiftyNodesShareOneActivityLog) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -8,6 +8,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -374,3 +376,5 @@ TEST_F(DoorPtyTest, MissingThoughtFileIsLoggedAndEndsTheDoor) {
 }
 
 }  // namespace
+
+}  // namespace lintel

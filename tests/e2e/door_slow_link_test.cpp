@@ -8,6 +8,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -75,3 +77,5 @@ TEST_F(DoorSlowLinkTest, TimeLimitActsWhileTheScreenDrains) {
 }
 
 }  // namespace
+
+}  // namespace lintel

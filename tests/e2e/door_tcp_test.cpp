@@ -8,6 +8,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -138,3 +140,5 @@ TEST_F(DoorTcpTest, TelnetCommandsNeverReachTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace lintel

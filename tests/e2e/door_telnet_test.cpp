@@ -5,6 +5,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -51,3 +53,5 @@ TEST(DoorTelnetTest, BackspaceFromATelnetClientEditsTheAnswer) {
 }
 
 }  // namespace
+
+}  // namespace lintel

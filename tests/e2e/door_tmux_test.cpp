@@ -7,6 +7,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -104,3 +106,5 @@ TEST_F(DoorTmuxTest, SysopWatchesACallerOnTheConsoleTerminal) {
 }
 
 }  // namespace
+
+}  // namespace lintel

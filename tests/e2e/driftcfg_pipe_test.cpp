@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace lintel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -197,3 +199,5 @@ TEST_F(DriftcfgPipeTest, VersionTouchesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <vector>
 
+namespace lintel {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -353,3 +355,5 @@ TEST_F(DriftcfgPtyTest, InterruptedRunKeepsTheLinesAnswered) {
 }
 
 }  // namespace
+
+}  // namespace lintel

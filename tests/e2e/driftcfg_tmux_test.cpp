@@ -9,6 +9,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -94,3 +96,5 @@ TEST_F(DriftcfgTmuxTest, Utf8TypingIsStoredInCodePage437) {
 }
 
 }  // namespace
+
+}  // namespace lintel

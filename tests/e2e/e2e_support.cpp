@@ -25,6 +25,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace lintel {
+
 namespace e2e {
 
 namespace {
@@ -568,3 +570,5 @@ std::string WithoutTraceLines(const std::string& errors) {
 }
 
 }  // namespace e2e
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace lintel {
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -253,3 +255,5 @@ std::string WithoutTraceLines(const std::string& errors);
 std::string ShellQuoted(const std::string& text);
 
 }  // namespace e2e
+
+}  // namespace lintel

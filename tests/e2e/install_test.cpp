@@ -14,6 +14,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -338,3 +340,5 @@ TEST(DebianPackage, InstallsProgramsAndDocsAndItsDoorRuns) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -199,3 +201,5 @@ TEST(InstalledKit, BuildsADoorOutsideTheTreeBothWays) {
 }
 
 }  // namespace
+
+}  // namespace lintel

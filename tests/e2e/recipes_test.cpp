@@ -16,6 +16,8 @@
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -181,3 +183,5 @@ TEST(SystemdRecipe, ServiceExposureIsAtMostFour) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace lintel {
+
 namespace {
 
 // Runs tmux with these arguments on our own server; returns what it printed.
@@ -145,3 +147,5 @@ TEST(RenderTmux, DrawsTheScreenReadsKeysAndHandsTheTerminalBack) {
     EXPECT_EQ(1u, modes.count(mode)) << mode << "\n" << screen;
   }
 }
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -161,3 +163,5 @@ TEST_F(SysopTmuxTest, LocalRunShellAndBack) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -9,6 +9,8 @@
 
 #include "e2e/e2e_support.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -76,3 +78,5 @@ TEST(Usage, EveryProgramAnswersHelpAlikeAndTouchesNothing) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -26,6 +26,8 @@
 #include "support/drop_file_lines.h"
 #include "terminal/watch_protocol.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -414,3 +416,5 @@ TEST_F(WatchEndTest, ADriftwatchLookingElsewhereSaysWhereTheDoorsRunAndWhose) {
 }
 
 }  // namespace
+
+}  // namespace lintel

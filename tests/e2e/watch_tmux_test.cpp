@@ -21,6 +21,8 @@
 #include "e2e/e2e_support.h"
 #include "support/drop_file_lines.h"
 
+namespace lintel {
+
 namespace {
 
 using namespace e2e;
@@ -239,3 +241,5 @@ TEST_F(WatchTmuxTest, StatusRowsBelowTheScreenFollowTheTogglesAndHome) {
 }
 
 }  // namespace
+
+}  // namespace lintel

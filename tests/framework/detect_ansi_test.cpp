@@ -15,6 +15,8 @@
 #include "platform/failure.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 using Arrivals = std::vector<std::pair<int64_t, std::string>>;
@@ -46,7 +48,12 @@ class DetectAnsiTest : public SessionTest {
     static int16_t length;
     length = maxLength;
     EXPECT_EQ(42, RunWithErrorTrap([] {
-                GetInput(length, 75, 4, 0, 1, "", 15, 0, 0, 0, 1);
+                GetInput({.maxLength = length,
+                          .timeoutSeconds = 75,
+                          .echoFg = 4,
+                          .autoEnter = 1,
+                          .promptFg = 15,
+                          .echo = 1});
                 throw ProgramExit{42};
               }));
     return Input.InputResult;
@@ -150,3 +157,5 @@ TEST_F(DetectAnsiTest, CallerEscapeSequencesAreNotText) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -10,6 +10,8 @@
 #include "platform/line_handover.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 const char kDropPath[] = "/BBS/NODE3/DOOR32.SYS";
@@ -96,3 +98,5 @@ TEST_F(Door32StartupTest, AnUnusableHandleIsAnErrorOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace lintel

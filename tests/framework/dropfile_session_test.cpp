@@ -11,6 +11,8 @@
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 using FileMap = std::map<std::string, std::string>;
@@ -189,3 +191,5 @@ TEST_F(DropFileSessionTest, MissingFossilDriverEndsTheSessionBeforeTheDoor) {
 }
 
 }  // namespace
+
+}  // namespace lintel

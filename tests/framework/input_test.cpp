@@ -15,6 +15,8 @@
 #include "platform/failure.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 struct Call {
@@ -51,8 +53,16 @@ class InputTest : public SessionTest {
     static Call asked;
     asked = call;
     return RunWithErrorTrap([] {
-      GetInput(asked.maxLength, asked.timeoutSeconds, asked.echoFg, 0, 1, asked.prompt, 15, 5,
-               asked.promptRow, asked.promptColumn, asked.echo);
+      GetInput({.maxLength = asked.maxLength,
+                .timeoutSeconds = asked.timeoutSeconds,
+                .echoFg = asked.echoFg,
+                .autoEnter = 1,
+                .prompt = asked.prompt,
+                .promptFg = 15,
+                .promptBg = 5,
+                .promptRow = asked.promptRow,
+                .promptColumn = asked.promptColumn,
+                .echo = asked.echo});
       throw ProgramExit{42};
     });
   }
@@ -138,3 +148,5 @@ TEST_F(InputTest, BoundIsRoomAfterBackspace) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 std::string Lines(std::vector<std::string> lines, const char* end = "\r\n") {
@@ -114,3 +116,5 @@ TEST_F(LocalLogonTest, UnderFdTheStandardStreamsAreTheCallersLine) {
 }
 
 }  // namespace
+
+}  // namespace lintel

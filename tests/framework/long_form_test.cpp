@@ -10,6 +10,8 @@
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr int64_t kSecond = 1000;
@@ -175,3 +177,5 @@ TEST_F(LongFormTest, CarrierLossIsLoggedAndTheLogIsOffByDefault) {
 }
 
 }  // namespace
+
+}  // namespace lintel

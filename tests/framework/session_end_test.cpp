@@ -15,6 +15,8 @@
 #include "support/session_fixture.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 namespace {
 
 // Remembers what the local screen showed when each bell sounded.
@@ -155,3 +157,5 @@ TEST_F(SessionEndTest, KeyPausesLastCountedSecondsOrEndAtAKey) {
 }
 
 }  // namespace
+
+}  // namespace lintel

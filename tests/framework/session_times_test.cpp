@@ -6,6 +6,8 @@
 #include "dropfiles/caller_record.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class SessionTimesTest : public SessionTest {};
@@ -37,3 +39,5 @@ TEST_F(SessionTimesTest, CountsAcrossMidnightAndNeverGoesNegativeOrWraps) {
 }
 
 }  // namespace
+
+}  // namespace lintel

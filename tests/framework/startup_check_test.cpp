@@ -10,6 +10,8 @@
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class StartupCheckTest : public SessionTest {
@@ -44,7 +46,8 @@ TEST_F(StartupCheckTest, ReportsWhatTheDoorWouldDo) {
 
   std::string device = Check("DRIFT10.CFG", true);
   EXPECT_NE(std::string::npos, device.find("caller's line: COM2 on /dev/ttyS1")) << device;
-  EXPECT_NE(std::string::npos, device.find("sysop's console: the terminal the door runs in (none when")) << device;
+  EXPECT_NE(std::string::npos, device.find("sysop's console: the terminal the door runs in (none when"))
+      << device;
 }
 
 TEST_F(StartupCheckTest, SaysWhyTheDoorWouldStop) {
@@ -74,3 +77,5 @@ TEST_F(StartupCheckTest, SaysWhyTheDoorWouldStop) {
 }
 
 }  // namespace
+
+}  // namespace lintel

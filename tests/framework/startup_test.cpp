@@ -13,6 +13,8 @@
 #include "platform/steps.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class StartupTest : public SessionTest {
@@ -110,3 +112,5 @@ TEST_F(StartupTest, HangUpWhileTheDropFileIsReadWritesItBackWhole) {
   EXPECT_EQ(0u, written.find("Jane Caller\r\n")) << written;
   EXPECT_EQ(CrLfLines({"Jane Doe", "one", "two"}), hangUp.Get("DRIFT.DAT"));
 }
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include "screen/display.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 constexpr uint8_t kBar = 0x70, kNode = 0x4E, kBlinking = 0xF0, kPlain = 0x07;
@@ -140,7 +142,7 @@ TEST_F(StatusLineTest, LongNamesAreCutAtColumnEightyAndWrittenOver) {
 }
 
 TEST_F(StatusLineTest, ControlBytesInANameAreShownNotObeyed) {
-  DisplayText("kept", 14, 0, 0, 0, 3, 1, 0, 0, 0, 0);
+  DisplayText("kept", {.fg = 14, .row = 3, .column = 1});
   Caller.UserFullName = "A\x1b[2JB\a\r\nC";
   PaintStatusLine();
   EXPECT_EQ("(14400E) A\x1b[2JB\a\r\nC ", Text(24, 3, 20));
@@ -201,7 +203,7 @@ TEST_F(StatusLineTest, HomeAndTogglesPaintNothingWithTheStatusLineOffOrTheDispla
 }
 
 TEST_F(StatusLineTest, LocalDisplayOffThenOn) {
-  DisplayText("earlier output", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  DisplayText("earlier output", {.fg = 14, .row = 5, .column = 1});
   PaintStatusLine();
 
   ToggleLocalDisplay();
@@ -211,7 +213,7 @@ TEST_F(StatusLineTest, LocalDisplayOffThenOn) {
     for (int column = 1; column <= 80; ++column) ASSERT_EQ(kPlain, screen.Cells().AttributeAt(row, column));
   }
   EXPECT_FALSE(screen.Cells().cursorShown);
-  DisplayText("while off", 14, 0, 0, 0, 6, 1, 0, 0, 0, 0);
+  DisplayText("while off", {.fg = 14, .row = 6, .column = 1});
   EXPECT_FALSE(ScreenShows("while off"));
 
   ToggleLocalDisplay();
@@ -220,7 +222,7 @@ TEST_F(StatusLineTest, LocalDisplayOffThenOn) {
   EXPECT_FALSE(ScreenShows("while off"));
   EXPECT_EQ("HOME=Help", Text(25, 60, 9));  // RefreshStatus painted the rows again
   EXPECT_EQ(23, screen.WindowBottom());
-  DisplayText("after", 14, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  DisplayText("after", {.fg = 14});
   EXPECT_EQ("after", Text(6, 10, 5));  // from the output position on
 
   // With the status line off the rows come back as empty grey bars.
@@ -234,3 +236,5 @@ TEST_F(StatusLineTest, LocalDisplayOffThenOn) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -15,6 +15,8 @@
 #include "support/session_fixture.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 const std::string kF10 = ExtendedKey(kScanF10);
@@ -50,8 +52,13 @@ class ChatTest : public SessionTest {
     length = maxLength;
     timeout = timeoutSeconds;
     return RunWithErrorTrap([] {
-      DisplayText("Question? ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
-      GetInput(length, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      DisplayText("Question? ", {.fg = 14, .row = 5, .column = 1});
+      GetInput({.maxLength = length,
+                .timeoutSeconds = timeout,
+                .echoFg = 4,
+                .autoEnter = 1,
+                .promptFg = 15,
+                .echo = 1});
       throw ProgramExit{42};
     });
   }
@@ -216,3 +223,5 @@ TEST_F(ChatTest, AChatWithTheDisplayOffScrollsTheTextAreaLocally) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include "support/session_fixture.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace {
 
 // A key as the keyboard delivers it: one character, or 0 and the scan code.
@@ -62,8 +64,8 @@ class ConsoleTest : public SessionTest {
     static int32_t timeout;
     timeout = timeoutSeconds;
     return RunWithErrorTrap([] {
-      DisplayText("Answer: ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
-      GetInput(0, timeout, 4, 0, 1, "", 15, 0, 0, 0, 1);
+      DisplayText("Answer: ", {.fg = 14, .row = 5, .column = 1});
+      GetInput({.timeoutSeconds = timeout, .echoFg = 4, .autoEnter = 1, .promptFg = 15, .echo = 1});
       throw ProgramExit{42};
     });
   }
@@ -274,3 +276,5 @@ TEST_F(ConsoleTest, RepaintShowsRowsOneToTwentyThreeOnBothScreens) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "support/drop_file_lines.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 const std::string kUp("\0H", 2), kRight("\0M", 2), kF10("\0D", 2);
@@ -251,3 +253,5 @@ TEST_F(WatchSessionTest, LocalOnlyMessagesReachTheSystemLogWithFilesAndCause) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -14,6 +14,8 @@
 #include "screen/display.h"
 #include "support/session_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class WatchdogTest : public SessionTest {
@@ -43,7 +45,12 @@ class WatchdogTest : public SessionTest {
     timeout = timeoutSeconds;
     enter = autoEnter;
     return RunWithErrorTrap([] {
-      GetInput(length, timeout, 4, 0, enter, "", 15, 0, 0, 0, 1);
+      GetInput({.maxLength = length,
+                .timeoutSeconds = timeout,
+                .echoFg = 4,
+                .autoEnter = enter,
+                .promptFg = 15,
+                .echo = 1});
       throw ProgramExit{42};  // the answer came back
     });
   }
@@ -117,6 +124,18 @@ TEST_F(WatchdogTest, AnIdleQuestionWakesOnlyForWhatIsDue) {
     EXPECT_LE(waiter.waits, 12);                      // not one a second
     clock.Advance(1000 - clock.Now().millisecond);
   }
+}
+
+// The refresh at 10:33:00 leaves a minute: the session ends at the next second's pass,
+// not at the next refresh.
+TEST_F(WatchdogTest, TimeExpiresAtTheSecondAfterTheRefreshThatFindsItGone) {
+  SetTime(10, 31, 0);
+  Caller.TimeLeftAtStart = 3;
+  UpdateSessionTimes();
+  int64_t start = Now();
+  EXPECT_EQ(0, Answer(0, 0));
+  EXPECT_NE(std::string::npos, line.Sent().find("Sorry, but your time has expired!"));
+  EXPECT_LT(Now() - start, 121 * 1000 + 10 * 1000);  // and the end's own pauses
 }
 
 TEST_F(WatchdogTest, IdleCallerGetsThePortResetWithoutLosingInput) {
@@ -203,3 +222,5 @@ TEST_F(WatchdogTest, TerminationSignalEndsEvenALocalRun) {
   EXPECT_LT(Now(), 1000);
 }
 }  // namespace
+
+}  // namespace lintel

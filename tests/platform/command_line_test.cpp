@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lintel {
+
 namespace {
 
 using Request = CommandLine::Request;
@@ -64,3 +66,5 @@ TEST(CommandLine, CheckTakesTheLineAfterIt) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace lintel {
+
 namespace {
 
 struct Pty {
@@ -74,3 +76,5 @@ TEST(ConsoleTerminalTest, OnlyAnotherTerminalIsTheSysops) {
 }
 
 }  // namespace
+
+}  // namespace lintel

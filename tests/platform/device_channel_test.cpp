@@ -15,6 +15,8 @@
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
+namespace lintel {
+
 using namespace line_test;
 
 namespace {
@@ -217,3 +219,5 @@ TEST_F(DeviceChannelTest, UnavailablePortsAndDevicesFailWith68) {
     EXPECT_FALSE(line.IsOpen());
   }
 }
+
+}  // namespace lintel

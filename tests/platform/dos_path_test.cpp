@@ -12,6 +12,8 @@
 #include "platform/failure.h"
 #include "platform/posix_files.h"
 
+namespace lintel {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -160,3 +162,5 @@ TEST(DosPathResolver, AsksOnlyItsHooks) {
        {std::string(), std::string("a\0b", 3), std::string(256, 'n'), std::string(4096, 'n')})
     EXPECT_NE(nullptr, resolver.Resolve(bad).badName) << bad.size();
 }
+
+}  // namespace lintel

@@ -17,6 +17,8 @@
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
+namespace lintel {
+
 using namespace line_test;
 
 namespace {
@@ -144,7 +146,7 @@ TEST_F(DriverChannelTest, TerminalIsRawUntilRestored) {
     EXPECT_EQ(0u, raw.c_oflag & OPOST);
     EXPECT_EQ(0u, raw.c_iflag & ICRNL);
     EXPECT_NE(0u, raw.c_iflag & IXON);  // opened with XON/XOFF, as the door opens it
-    line.Close();  // the idle reset: closed and reopened while the caller types
+    line.Close();                       // the idle reset: closed and reopened while the caller types
     EXPECT_EQ(0u, mode().c_lflag & (ICANON | ECHO));
     OpenFossil(line);
     line.Restore();
@@ -440,3 +442,5 @@ TEST_F(DriverChannelTest, HeldOutputLeavesInOneWriteAndTheWaitSendsIt) {
     EXPECT_EQ('z', line.TakeByte());
   }
 }
+
+}  // namespace lintel

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/failure.h"
+#include "platform/fake_files.h"
 #include "platform/steps.h"
+
+namespace lintel {
 
 TEST(FakeClock, CrossesMidnightAndMonth) {
   FakeClock clock({1993, 12, 31, 23, 59, 59, 500});
@@ -51,9 +55,6 @@ TEST(FakeSerialLine, SendAfterCarrierDropRaisesNotificationWhenWatched) {
   ClearCarrierLost();
 }
 
-#include "platform/failure.h"
-#include "platform/fake_files.h"
-
 TEST(FakeFiles, LineEndsAndCaseInsensitiveNames) {
   FakeFiles files;
   files.Put("Drift.dat", "a\r\nb\nc\rd\r\n\r\n");
@@ -62,3 +63,5 @@ TEST(FakeFiles, LineEndsAndCaseInsensitiveNames) {
   EXPECT_TRUE(in->AtEnd());
   EXPECT_THROW(in->ReadLine(), RuntimeFailure);
 }
+
+}  // namespace lintel

@@ -15,6 +15,8 @@
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
+namespace lintel {
+
 using namespace line_test;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(InterruptSignals, TypedAtTheTerminalDuringTheShellTheyAreTheShells) {
               return HangupSignalled() ? 0 : 16;
             }));
 }
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
+namespace lintel {
+
 using namespace line_test;
 using namespace std::string_literals;
 
@@ -71,3 +73,5 @@ TEST_F(LineCharsetTest, DeviceChannel) {
   close(master);
   close(slave);
 }
+
+}  // namespace lintel

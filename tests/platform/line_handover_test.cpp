@@ -19,6 +19,8 @@
 #include "platform/steps.h"
 #include "tests/platform/line_test_support.h"
 
+namespace lintel {
+
 using namespace line_test;
 using namespace std::string_literals;
 
@@ -158,3 +160,5 @@ TEST_F(LineHandoverTest, AUtf8CallerStaysUtf8OnTheHandedLine) {
   device->Send("\xBB");
   EXPECT_EQ("\xe2\x95\x97", ReadFromPeer(fds.master, 3));
 }
+
+}  // namespace lintel

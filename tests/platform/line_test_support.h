@@ -12,6 +12,8 @@
 
 #include "platform/serial_line.h"
 
+namespace lintel {
+
 namespace line_test {
 
 constexpr int kDeadlineMs = 20000;
@@ -97,3 +99,5 @@ inline std::string AllByteValues() {
 }
 
 }  // namespace line_test
+
+}  // namespace lintel

@@ -11,6 +11,8 @@
 #include "platform/hangup_signals.h"
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 // A pipe: the test writes at one end, the waiter polls the other.
 struct Pipe {
@@ -193,3 +195,5 @@ TEST_F(PollWaiterTest, AHangUpSignalJustBeforeThePollStillWakesIt) {
   EXPECT_GE(MillisecondsToWait(waiter, Waiter::kLine | Waiter::kKeyboard, clock.SteadyMilliseconds() + 100),
             100);
 }
+
+}  // namespace lintel

@@ -10,6 +10,8 @@
 
 #include "platform/steps.h"
 
+namespace lintel {
+
 namespace {
 void RaiseOnSignal(int) { RaiseCarrierLost(); }
 void IgnoreSignal(int) {}
@@ -88,3 +90,5 @@ TEST(PosixClock, SleepEndsOnceCarrierLostIsRaised) {
   EXPECT_LT(ElapsedMs(start), 10000);
   ClearCarrierLost();
 }
+
+}  // namespace lintel

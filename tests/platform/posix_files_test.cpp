@@ -21,6 +21,8 @@
 #include "platform/failure.h"
 #include "platform/fake_files.h"
 
+namespace lintel {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -484,3 +486,5 @@ TEST_F(PosixFilesTest, NoNameCrashesTheResolver) {
     }
   }
 }
+
+}  // namespace lintel

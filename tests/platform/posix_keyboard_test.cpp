@@ -10,6 +10,8 @@
 #include "platform/fake_platform.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 #define ESC "\x1b"
 
 namespace {
@@ -130,3 +132,5 @@ TEST(PosixKeyboard, TerminalEraseCharacterAndHangUp) {
   EXPECT_EQ(-1, keyboard.WaitHandle());
   close(slave);
 }
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 
 #include "platform/failure.h"
 
+namespace lintel {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -203,3 +205,5 @@ TEST(PosixSystemLogTest, TraceFileWhereNoLogDaemonListens) {
 }
 
 }  // namespace
+
+}  // namespace lintel

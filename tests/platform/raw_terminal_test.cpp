@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace lintel {
+
 namespace {
 
 struct Pty {
@@ -176,3 +178,5 @@ TEST(RawTerminal, SignalsGetTheirOwnActionBackOnceNothingIsRaw) {
   ASSERT_TRUE(WIFSIGNALED(status)) << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(SIGUSR2, WTERMSIG(status));
 }
+
+}  // namespace lintel

@@ -16,6 +16,8 @@
 #include "platform/failure.h"
 #include "platform/posix_files.h"
 
+namespace lintel {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -247,3 +249,5 @@ TEST_F(InPlaceRewriteTest, ARealProcessKilledAnywhereLeavesAWholeFile) {
     EXPECT_TRUE(read == kLong || read == kShort) << read.size() << " bytes";
   }
 }
+
+}  // namespace lintel

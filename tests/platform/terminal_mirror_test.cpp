@@ -8,6 +8,8 @@
 
 #include "terminal/terminal_renderer.h"
 
+namespace lintel {
+
 #define ESC "\x1b"
 #define ENTER_SCREEN ESC "[?1049h" ESC "[0m" ESC "[H" ESC "[2J"
 #define LEAVE_SCREEN ESC "[0m" ESC "[?25h" ESC "[?7h" ESC "[?1049l"
@@ -120,3 +122,5 @@ TEST(TerminalMirror, GoneTerminalIsLeftAlone) {
   EXPECT_EQ(0, fcntl(fds[1], F_GETFL) & O_NONBLOCK);  // the shared descriptor is left as it was
   close(fds[1]);
 }
+
+}  // namespace lintel

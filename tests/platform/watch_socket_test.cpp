@@ -27,6 +27,8 @@
 #include "terminal/key_parser.h"
 #include "terminal/pc_keys.h"
 
+namespace lintel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -381,3 +383,5 @@ TEST_F(WatchSocketTest, PausesServeAViewerAndItsKeyEndsAKeyPause) {
   EXPECT_EQ("x", keys.TakeKey());
   InstallPlatform(Platform{});
 }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 #define WHITE ESC "[1;37;40m"
@@ -91,3 +93,5 @@ TEST_F(ClearToEndOfLineTest, LocationNumbersAlongTheSteps) {
 }
 
 }  // namespace
+
+}  // namespace lintel

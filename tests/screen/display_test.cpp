@@ -9,6 +9,8 @@
 #include "framework/status.h"
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 #define LIGHT_RED ESC "[1;31;40m"
@@ -20,7 +22,7 @@ class DisplayTextTest : public ScreenTest {};
 const char kPressEnter[] = " Press (%}ENTER}) to Continue ";
 
 void Show(const std::string& text, int16_t fg, int16_t row, int16_t column, int16_t codes = 1) {
-  DisplayText(text, fg, 0, 0, 0, row, column, 0, 0, 0, codes);
+  DisplayText(text, {.fg = fg, .row = row, .column = column, .codes = codes});
 }
 
 TEST_F(DisplayTextTest, PressEnterToAColourCaller) {
@@ -82,11 +84,11 @@ TEST_F(DisplayTextTest, ColourCodes) {
   for (const CodeCase& c : kCodeCases) {
     SCOPED_TRACE(c.name);
     Output = OutputState{};
-    DisplayText(c.text, c.fg, 0, c.blink, 0, 5, 1, 0, 0, 0, c.codes);
+    DisplayText(c.text, {.fg = c.fg, .blink = c.blink, .row = 5, .column = 1, .codes = c.codes});
     EXPECT_EQ(std::string(ESC "[5;1f") + c.coloured + RESET, Sent());
     EXPECT_EQ(1 + static_cast<int>(strlen(c.plain)), Output.CurrentColumn);
     Caller.AnsiOn = 0;
-    DisplayText(c.text, c.fg, 0, c.blink, 0, 5, 1, 0, 0, 0, c.codes);
+    DisplayText(c.text, {.fg = c.fg, .blink = c.blink, .row = 5, .column = 1, .codes = c.codes});
     EXPECT_EQ(c.plain, Sent());
     Caller.AnsiOn = -1;
   }
@@ -95,8 +97,8 @@ TEST_F(DisplayTextTest, ColourCodes) {
 // The blink form's "5" adds to what the previous sequence left, whatever SetColour said.
 TEST_F(DisplayTextTest, BlinkFormsOnTheLocalScreen) {
   Show("x", 15, 1, 1);
-  DisplayText("AB", 14, 0, -1, 0, 2, 1, 0, 0, 0, 0);
-  DisplayText("CD", 3, 0, -1, 0, 3, 1, 0, 0, 0, 0);
+  DisplayText("AB", {.fg = 14, .blink = -1, .row = 2, .column = 1});
+  DisplayText("CD", {.fg = 3, .blink = -1, .row = 3, .column = 1});
   EXPECT_EQ(0x8E, screen.Cells().AttributeAt(2, 1));
   EXPECT_EQ(0x83, screen.Cells().AttributeAt(3, 2));
   EXPECT_EQ(0x0F, screen.Colour());  // the drawing colour afterwards
@@ -106,13 +108,13 @@ TEST_F(DisplayTextTest, Centring) {
   const struct { int length, column; } cases[] = {{30, 25}, {78, 1}, {79, 1}, {80, 1}, {81, 7}};
   for (auto c : cases) {
     SCOPED_TRACE(c.length);
-    DisplayText(std::string(c.length, 'x'), 7, 0, 0, 0, 4, 7, 0, 1, 0, 0);
+    DisplayText(std::string(c.length, 'x'), {.fg = 7, .row = 4, .column = 7, .centre = 1});
     EXPECT_EQ(std::string(ESC "[4;") + std::to_string(c.column) + "f",
               Sent().substr(0, 5 + std::to_string(c.column).size()));
     EXPECT_EQ(std::min(80, c.column + c.length), Output.CurrentColumn);
   }
   // The visible length counts: colour codes take no columns.
-  DisplayText("^" + std::string(30, 'y') + "^", 7, 0, 0, 0, 4, 0, 0, 1, 0, 1);
+  DisplayText("^" + std::string(30, 'y') + "^", {.fg = 7, .row = 4, .centre = 1, .codes = 1});
   EXPECT_EQ(ESC "[4;25f", Sent().substr(0, 7));
 }
 
@@ -140,7 +142,7 @@ TEST_F(DisplayTextTest, LetterCase) {
                {2, "HeLLo, \x94 World"}};
   Caller.AnsiOn = 0;
   for (auto c : cases) {
-    DisplayText("HeLLo, \x94 World", 7, 0, 0, 0, 1, 1, 0, 0, c.letterCase, 0);
+    DisplayText("HeLLo, \x94 World", {.fg = 7, .row = 1, .column = 1, .letterCase = c.letterCase});
     EXPECT_EQ(c.shown, Sent());
   }
 }
@@ -152,7 +154,7 @@ TEST_F(DisplayTextTest, BeepGoesToTheCallerOnly) {
     int bells = 0;
   } mirror;
   screen.Attach(&mirror);
-  DisplayText("hi", 7, 0, 0, 1, 1, 1, 0, 0, 0, 0);
+  DisplayText("hi", {.fg = 7, .beep = 1, .row = 1, .column = 1});
   EXPECT_EQ(ESC "[1;1f" GREY "hi" RESET "\a", Sent());
   EXPECT_EQ(0, mirror.bells);
   EXPECT_EQ(0, system.bells);
@@ -175,13 +177,13 @@ TEST_F(DisplayTextTest, LocalModeAndLocalDisplayOff) {
 
 TEST_F(DisplayTextTest, NewLineAndSkipCodeScanOnce) {
   Output.SkipCodeScanOnce = -1;
-  DisplayText("a}b}c", 7, 0, 0, 0, 4, 1, 1, 0, 0, 1);
+  DisplayText("a}b}c", {.fg = 7, .row = 4, .column = 1, .newLine = 1, .codes = 1});
   EXPECT_EQ(ESC "[4;1f" GREY "a}b}c" RESET "\r\n", Sent());
   EXPECT_EQ(0, Output.SkipCodeScanOnce);
   EXPECT_EQ(5, Output.CurrentRow);
   EXPECT_EQ(1, Output.CurrentColumn);
   EXPECT_EQ(5, screen.CursorRow());
-  DisplayText("a}b}c", 7, 0, 0, 0, 4, 1, 0, 0, 0, 1);
+  DisplayText("a}b}c", {.fg = 7, .row = 4, .column = 1, .codes = 1});
   EXPECT_EQ(ESC "[4;1f" GREY "a" RESET WHITE "b" RESET GREY "c" RESET, Sent());
 }
 
@@ -336,3 +338,5 @@ TEST_F(DisplayTextTest, LocationNumbersAlongTheSteps) {
 }
 
 }  // namespace
+
+}  // namespace lintel

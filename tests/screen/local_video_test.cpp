@@ -8,6 +8,8 @@
 #include "screen/font8x8.h"
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 TEST(MakeAttribute, Values) {
@@ -120,3 +122,5 @@ TEST_F(LocalBackspaceTest, StepsBackAndBlanks) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -15,6 +15,8 @@
 #include "screen/display.h"
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 #define ESC "\x1b"
 #define RESET ESC "[0m"
 
@@ -66,3 +68,5 @@ class ScreenTest : public ::testing::Test {
     }
   }
 };
+
+}  // namespace lintel

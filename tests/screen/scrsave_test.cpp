@@ -5,12 +5,14 @@
 
 #include "screen_fixture.h"
 
+namespace lintel {
+
 namespace {
 
 class SaveScreenTest : public ScreenTest {};
 
 TEST_F(SaveScreenTest, CopiesEveryCellWhateverThePageAndSpeed) {
-  DisplayText("saved", 12, 1, 0, 0, 3, 4, 0, 0, 0, 0);
+  DisplayText("saved", {.fg = 12, .bg = 1, .row = 3, .column = 4});
   screen.PutCell(25, 80, 0xDB, 0x4E);
   for (auto [page, fast] : {std::pair<int16_t, int16_t>{0, 1}, {0, 0}, {3, 0}}) {
     ScreenBuffer buffer;
@@ -23,3 +25,5 @@ TEST_F(SaveScreenTest, CopiesEveryCellWhateverThePageAndSpeed) {
 }
 
 }  // namespace
+
+}  // namespace lintel

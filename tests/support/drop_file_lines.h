@@ -4,6 +4,15 @@
 #include <string>
 #include <vector>
 
+namespace lintel {
+
+/// The lines joined as a writer writes them: each ended by CR LF.
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 /// A 52-line DOOR.SYS for Joe Caller with 60 minutes left and level 110.
 inline std::vector<std::string> JoeCallerDoorSys(int comPort = 1, int node = 3) {
   return {"COM" + std::to_string(comPort) + ":",
@@ -150,3 +159,5 @@ inline std::vector<std::string> JaneCallerUserinfo() {
           "200000",
           "  last line  "};
 }
+
+}  // namespace lintel

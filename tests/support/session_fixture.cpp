@@ -6,6 +6,8 @@
 #include "platform/steps.h"
 #include "screen/display.h"
 
+namespace lintel {
+
 SessionTest::SessionTest() : clock({1993, 12, 21, 10, 31, 0, 0}) {
   ResetAllState();
   InstallFakePlatform(clock, files, line, screen, keyboard, system, waiter);
@@ -40,12 +42,6 @@ bool SessionTest::ScreenShows(const std::string& text) const {
   return screen.Cells().Dump().find(text) != std::string::npos;
 }
 
-std::string CrLfLines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 bool ScreenWatcher::Saw(const std::string& text) const {
   for (const auto& [watched, seen] : watched_)
     if (watched == text) return seen;
@@ -60,3 +56,5 @@ void ScreenWatcher::Present(const ScreenCells& screen) {
   for (auto& [watched, seen] : watched_)
     if (!seen && dump.find(watched) != std::string::npos) seen = true;
 }
+
+}  // namespace lintel

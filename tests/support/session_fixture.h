@@ -11,7 +11,10 @@
 #include "platform/fake_files.h"
 #include "platform/fake_platform.h"
 #include "platform/platform.h"
+#include "support/drop_file_lines.h"
 #include "terminal/local_screen.h"
+
+namespace lintel {
 
 /// Remembers whether any frame shown on the local screen held a watched text.
 class ScreenWatcher : public ScreenMirror {
@@ -53,5 +56,4 @@ class SessionTest : public ::testing::Test {
   ScreenWatcher screenWatch;
 };
 
-/// "a\r\nb\r\nc\r\n" from {"a", "b", "c"}.
-std::string CrLfLines(std::initializer_list<std::string> lines);
+}  // namespace lintel

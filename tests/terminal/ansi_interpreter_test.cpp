@@ -9,6 +9,8 @@
 
 #include "terminal/local_screen.h"
 
+namespace lintel {
+
 #define ESC "\x1b"
 
 namespace {
@@ -295,3 +297,5 @@ TEST(AnsiInterpreter, ParametersStayBoundedOnFloods) {
 }
 
 }  // namespace
+
+}  // namespace lintel

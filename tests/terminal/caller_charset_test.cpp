@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lintel {
+
 using namespace std::string_literals;
 
 TEST(CallerCharset, ChoiceByTheVariable) {
@@ -63,3 +65,5 @@ TEST(CallerCharset, EveryGlyphRoundTrips) {
     EXPECT_EQ(std::string(1, static_cast<char>(byte)), out);
   }
 }
+
+}  // namespace lintel

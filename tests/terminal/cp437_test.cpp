@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+namespace lintel {
+
 namespace {
 struct GlyphCase {
   uint8_t byte;
@@ -84,3 +86,5 @@ TEST(Cp437, Utf8TextTakesBackEveryCharacterTheOtherWayGives) {
   for (int byte = 0x20; byte < 0x100; ++byte) all += static_cast<char>(byte);
   EXPECT_EQ(all, Utf8TextToCp437(Cp437TextToUtf8(all)));
 }
+
+}  // namespace lintel

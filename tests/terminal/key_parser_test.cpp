@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lintel {
+
 using namespace std::string_literals;
 
 #define ESC "\x1b"
@@ -216,3 +218,5 @@ TEST(KeyParser, RandomBytesSoak) {
   }
   EXPECT_GT(keys, 100'000u);
 }
+
+}  // namespace lintel

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace lintel {
+
 #define ESC "\x1b"
 
 namespace {
@@ -158,3 +160,5 @@ TEST(LocalScreen, ClearRowsLeavesTheOtherRows) {
   EXPECT_EQ(1, screen.CursorRow());
   EXPECT_EQ(1, screen.CursorColumn());
 }
+
+}  // namespace lintel

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lintel {
+
 #define IAC "\xff"
 #define WILL "\xfb"
 #define DO "\xfd"
@@ -76,3 +78,5 @@ TEST(TelnetFilter, OutputDoubles255) {
                                                                         "b\xff\xff\x00"s));
   EXPECT_EQ("plain\r\n", EscapeTelnetOutput("plain\r\n"));
 }
+
+}  // namespace lintel

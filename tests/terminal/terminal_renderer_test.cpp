@@ -7,6 +7,8 @@
 
 #include "terminal/cp437.h"
 
+namespace lintel {
+
 #define ESC "\x1b"
 #define HIDE ESC "[?25l"
 #define SHOW ESC "[?25h"
@@ -241,3 +243,5 @@ TEST(RenderFrame, ReplayedFramesMatchOnAModelTerminal) {
     last = now;
   }
 }
+
+}  // namespace lintel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace lintel {
+
 namespace {
 
 std::string Hex(std::string_view bytes) {
@@ -98,3 +100,5 @@ TEST(Utf8Reader, ReadsBackWhatAppendUtf8Writes) {
     EXPECT_EQ(codePoint, reader.CodePoint());
   }
 }
+
+}  // namespace lintel

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lintel {
+
 namespace {
 
 ScreenCells Sample() {
@@ -137,3 +139,5 @@ TEST(WatchProtocol, PayloadCapIsSixteenKibibytesExactly) {
 }
 
 }  // namespace
+
+}  // namespace lintel

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: hand_over_socket FD PROGRAM [ARGS...]\n");

@@ -13,6 +13,8 @@
 #include "platform/terminal_mirror.h"
 #include "terminal/local_screen.h"
 
+using namespace lintel;
+
 namespace {
 
 class SteadyClock : public Clock {

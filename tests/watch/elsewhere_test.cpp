@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace lintel {
+
 namespace {
 
 // As /proc/net/unix has it: every kind of line the table holds beside a door's socket.
@@ -58,3 +60,5 @@ TEST(Elsewhere, TheUserIsToldWhoseDoorsRunWhereAndHowToWatchThem) {
 }
 
 }  // namespace
+
+}  // namespace lintel

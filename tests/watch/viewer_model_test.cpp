@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace lintel {
+
 namespace {
 
 const std::string kAtRow26 = "\x1b[26;1H", kAtRow27 = "\x1b[27;1H", kAtRow28 = "\x1b[28;1H";
@@ -205,3 +207,5 @@ TEST(ViewerModel, EveryWayItEnds) {
 }
 
 }  // namespace
+
+}  // namespace lintel
