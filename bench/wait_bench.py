@@ -21,7 +21,7 @@ from door_session_bench import caller_node, drain, finish, read_until, spawn  # 
 
 IDLE = 30.0
 STRACE_IDLE = 10.0
-KEYS = 200
+KEYS = 400
 PASTE = (b"the quick brown fox jumps over the lazy dog " * 1500)[:65536]
 
 
@@ -147,12 +147,15 @@ def run(loop, door, traced):
         type_keys(fd, 20)  # warm up
     # Key by key in turn, so that both meet the same load.
     latencies = {name: [] for name in both}
+    cpu = {name: schedstat(pid)[0] for name, (pid, fd) in both.items()}
     for _ in range(KEYS):
         for name, (pid, fd) in both.items():
             latencies[name] += type_keys(fd, 1)
     for name, (pid, fd) in both.items():
         figures[name]["median"], figures[name]["p99"] = summary(latencies[name])
-        text = f"{name}: keystroke to echo median {figures[name]['median']*1e6:.0f} us, p99 {figures[name]['p99']*1e6:.0f} us"
+        per_key = (schedstat(pid)[0] - cpu[name]) / KEYS / 1000
+        text = (f"{name}: keystroke to echo median {figures[name]['median']*1e6:.0f} us, "
+                f"p99 {figures[name]['p99']*1e6:.0f} us, {per_key:.1f} us CPU per key")
         if traced:
             tracer = Strace(pid)
             type_keys(fd, 100)
