@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the door's echo figures: a terminal set raw, and every read written
 // straight back, one blocking read and one write per batch of input. bench/wait_bench.py
 // runs it on a pseudo-terminal beside the door.

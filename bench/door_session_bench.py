@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Figures of the built door on a pseudo-terminal.
 
 local:  `driftdoor LOCAL` with the sysop's terminal on a pty: start-up to the thought

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Peak memory of the built door reading and writing back a huge drop file.
 //
 // For DOOR.SYS, SFDOORS.DAT and GTUSER.BBS of about SIZE MB each (one huge line, and for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Idles in PollWaiter for 60 seconds on the real clock, with a pipe standing in for a
 // caller's line that never sends anything, each wait until the next :00 or :30 as the
 // question's wait goes, and reports the CPU time the wait cost and how often it woke.

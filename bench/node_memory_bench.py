@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Memory of many idle nodes: N doors, each with its caller on a pseudo-terminal.
 
 Starts `driftdoor DRIFT10.CFG /FD` N times (an SFDOORS.DAT node each, the ANSI request

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_bench: the cost of rendering a full 80 x 25 screen of colour text, every cell
 // changed, drawn on an unknown terminal and over a previous frame.
 #include <chrono>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The door's waiting and echo figures beside a bare echo loop, in one run.
 
 Both run with the caller on a pseudo-terminal: the door as `driftdoor DRIFT10.CFG /FD`

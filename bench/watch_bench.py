@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Figures of the watch socket with the built door and viewer.
 
 A door under /FD with a caller on a pseudo-terminal (a DOOR.SYS node), no sysop terminal:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's side of the watch socket: CPU per screen change (a typed character) with no
 // viewer, one viewer reading everything, and one that never reads; what the stalled one
 // costs in memory is bounded by kWatchViewerBufferBytes. Figures only; never fails.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What a distribution's package needs beside the programs: manual pages and the
 # changelog compressed as Debian wants them (gzip -9n: best, no name, no time stamp, so
 # the same sources give the same bytes), and the copyright file, per package.

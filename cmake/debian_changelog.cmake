@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes the Debian changelog of a package from CHANGELOG.md (cmake -P):
 #   -DINPUT=CHANGELOG.md -DOUTPUT=changelog -DPACKAGE=name -DVERSION=1.2.3
 #   -DMAINTAINER="Name <address>"

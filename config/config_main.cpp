@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg's flow: the title, then per node the file name and four answers, each line
 // written as soon as it is answered, then the question about further nodes.
 #include "config/config_main.h"

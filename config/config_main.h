@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ConfigMain: driftcfg's questions, screen and node files, on any streams, so tests
 // run it on strings and the program on its standard input and output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg's screen. ANSI colours come from the PC numbers (PC blue is 1, ANSI blue 4);
 // bright colours use the 90-97 and 100-107 forms, which today's terminals all show.
 #include "config/config_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg's screen: positioning, PC colours and code page 437 texts on the sysop's
 // terminal as ANSI sequences and UTF-8, or plain lines when the output is no terminal.
 // Rows and columns count from 1; colours are PC colour numbers (0 to 15).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg on the process: standard input and output, the ANSI screen when the output
 // is a terminal, and the terminal's attributes restored when a signal ends the run.
 #include "config/driftcfg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg: asks the sysop for a node's settings and writes its configuration file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input. A CR ends a line at once (the LF of a CR LF is dropped when the next line
 // is read), so a script that sends CR alone is never left waiting for a byte more.
 #include "config/line_input.h"

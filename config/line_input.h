@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's line input as driftcfg reads its answers: one field per line, blanks
 // around it dropped, double quotes taken off, a comma outside quotes refused.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/driftcfg.h"
 
 using namespace lintel;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Node file names and writing. Each line goes out in write() calls of its own, so a run
 // that is interrupted or hits a full disk leaves every line answered before it.
 #include "config/node_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node configuration file driftcfg writes: the sysop's answer taken as a DOS-style
 // name on Linux, and the file written one CR LF line at a time.
 #pragma once

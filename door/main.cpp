@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor: the thought door on the kit's entry point.
 #include "door/thought_main.h"
 #include "lintel/lintel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thought exchange: the last caller's thought, the question, two new lines, goodbye.
 // The new thought replaces DRIFT.DAT whole, and only once both lines are in, so a
 // session that ends in between keeps the old thought and no reader ever sees half a file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thought exchange: the door's own main flow.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller record: everything the door knows about the caller and the session.
 // One instance (Caller) for the whole run; all fields start at 0 or empty.
 // Flags are -1 on, 0 off, unless a family keeps its own 1 or -1.

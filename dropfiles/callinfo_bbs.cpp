@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CALLINFO.BBS: 36 lines, read by line number and written back in the same order; the
 // speed stands as a code on line 2.
 #include "dropfiles/callinfo_bbs.h"

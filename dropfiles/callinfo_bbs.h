@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CALLINFO.BBS: reader and writer.
 #pragma once
 

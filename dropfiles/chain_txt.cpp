@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CHAIN.TXT: 29 lines, read untrimmed. No writer: the BBS finds the file as it wrote it.
 #include "dropfiles/chain_txt.h"
 

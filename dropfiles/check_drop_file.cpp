@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/check_drop_file.h"
 
 #include "platform/clock.h"

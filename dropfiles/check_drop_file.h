@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check every reader makes before it opens its drop file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR32.SYS, the drop file of the 32-bit BBS packages: eleven lines, the first two
 // naming the line the BBS hands over (comm type and an open descriptor). The writer puts
 // the eleven lines back as read, with the level and the minutes left of now, and what the

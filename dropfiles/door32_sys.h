@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR32.SYS: reader and writer.
 #pragma once
 

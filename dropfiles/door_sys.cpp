@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR.SYS: 52 lines, read by line number into the caller record and written back in
 // the same order (a short form ends after line 32 or 33, as the BBS wrote it).
 #include "dropfiles/door_sys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR.SYS: reader and writer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DORINFOx.DEF: 13 lines, read by line number and written back in the same order; the
 // node is the digit in the file's name (DORINFO1.DEF).
 #include "dropfiles/dorinfo.h"

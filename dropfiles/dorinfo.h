@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DORINFOx.DEF: reader and writer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop-file families: one row each, read by start-up (which reader a path calls for)
 // and by session end (which writer puts the file back). A new family is one more row.
 // Each family's reader and writer live in one file named after it (door_sys.cpp); the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GTUSER.BBS: one line of blank-separated fields (SplitGtuserLine). No writer: the BBS
 // finds the file as it wrote it.
 #include "dropfiles/gtuser_bbs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/gtuser_line.h"
 
 #include <string_view>

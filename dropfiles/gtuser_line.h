@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one line of GTUSER.BBS split into its fields: outside bytes, so a parser of its own.
 #pragma once
 

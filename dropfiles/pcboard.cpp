@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCBoard families: PCBOARD.SYS (kind 1) and USERS.SYS (kind 2), each with
 // PCBOARD.DAT and the caller's record in the PCBoard users file. The readers keep the
 // bytes read in the caller record; the writers start from them, replace only their own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCBoard families, PCBOARD.SYS and USERS.SYS: readers and writers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields that only the PCBoard families (PCBOARD.SYS, USERS.SYS) keep for their writers,
 // with the files' bytes as read at start: the writers change only their listed fields.
 #pragma once

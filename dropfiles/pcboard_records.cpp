@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte helpers of the PCBoard record layouts. A field must lie inside its record (the
 // readers check the lengths before any field is taken); should a mistake break that, a
 // build without asserts still reads and writes no byte outside the record.

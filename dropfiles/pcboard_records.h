@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Layouts of the three PCBoard binary files (PCBOARD.SYS, a users file record, USERS.SYS)
 // and the byte helpers the readers and writers share. Offsets count from 0 within the
 // record; integers are little-endian; texts are blank-padded to their width on write.

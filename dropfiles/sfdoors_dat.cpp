@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SFDOORS.DAT: 33 lines, read by line number and written back in the same order; the
 // logon time is seconds since midnight (line 15).
 #include "dropfiles/sfdoors_dat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SFDOORS.DAT: reader and writer.
 #pragma once
 

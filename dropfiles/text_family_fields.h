@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields that only the text drop-file families (DOOR.SYS, USERINFO.DAT, DORINFOx.DEF,
 // CALLINFO.BBS, CHAIN.TXT, SFDOORS.DAT, GTUSER.BBS, TRIBBS.SYS, DOOR32.SYS) keep for
 // their writers.

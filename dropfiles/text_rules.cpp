@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared rules of the text drop files: line tables, numbers, whole-file writes.
 #include "dropfiles/text_rules.h"
 

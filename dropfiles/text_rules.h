@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rules every text drop file shares: the table of lines a reader takes its fields
 // from, numbers read as the leading numeric literal of a line, the "Y" test, and the
 // writer that builds the file's lines (each ended by CR LF) and replaces the file whole.

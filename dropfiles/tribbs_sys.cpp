@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TRIBBS.SYS: 18 lines, read with their blanks and written back in the same order.
 #include "dropfiles/tribbs_sys.h"
 

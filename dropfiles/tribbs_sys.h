@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TRIBBS.SYS: reader and writer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // USERINFO.DAT: 19 lines that extend the DOOR.SYS of the same directory (start-up reads
 // that one first), read by line number and written back in the same order.
 #include "dropfiles/userinfo_dat.h"

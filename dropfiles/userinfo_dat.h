@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // USERINFO.DAT: reader and writer; start-up reads the DOOR.SYS beside it first.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/activity_log.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The activity log: who used the door when, for the sysop. Off unless the sysop names a
 // file (--log PATH, else LINTEL_LOG). One line per event, each appended whole in a single
 // write, so the doors of many nodes can share one file without mixing their lines.

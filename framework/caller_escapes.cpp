@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/caller_escapes.h"
 
 #include "platform/clock.h"

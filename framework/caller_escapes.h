@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escape sequences from the caller's terminal: the answer to the cursor-position request,
 // ESC [ row ; column R, recognised while DetectAnsi waits for it; and every CSI or SS3
 // sequence (arrows, function keys, a report that comes late) taken out of the caller's keys,

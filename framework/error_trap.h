@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error trap, and the point between steps where carrier loss is acted on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetInput and the watchdogs that run on every pass of its wait loop.
 // Departures from the letter of the design, each mending a fault:
 // - idle and timeout differences are taken modulo one day, so a prompt entered just

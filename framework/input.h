@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input from both sides with the session's watchdogs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/node_config.h"
 
 #include <memory>

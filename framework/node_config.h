@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node configuration file: drop-file path, BBS name, sysop's first and last name
 // (and, for GTUSER.BBS nodes, the COM port and node number on lines 5 and 6).
 #pragma once

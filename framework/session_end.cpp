@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EndSession, LogFatalError and the error-text table.
 #include "framework/session_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two ways out: the orderly session end and the fatal-error end.
 #pragma once
 

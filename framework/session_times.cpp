@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/session_times.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's clock figures: seconds since midnight and the caller's minutes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DoorStartup, DetectAnsi and the small timing and system procedures they share.
 #include "framework/startup.h"
 

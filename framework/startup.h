@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up from the command line, the node configuration file and the drop file.
 #pragma once
 

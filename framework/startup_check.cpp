@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/startup_check.h"
 
 #include <unistd.h>

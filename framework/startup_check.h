@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `driftdoor --check`: what a door started with a command line would do, or the exact
 // reason it would stop, found by the same readers start-up uses, with no session and no
 // file written (nothing is opened but for reading).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/state.h"
 
 #include "dropfiles/caller_record.h"

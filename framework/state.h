@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The framework's program-wide state: input, sysop console and session.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/status.h"
 
 #include "dropfiles/caller_record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status line kept current: the session's minutes, then rows 24 and 25 repainted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows 24 and 25 of the local screen: the sysop's status line, the key help, and the
 // local display switch. Both rows are composed cell by cell and then drawn on the local
 // screen only; text that would pass column 80 is cut there. The watch viewers are handed

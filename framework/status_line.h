@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rows 24 and 25 of the local screen: the sysop's status line, the key help and the
 // local display switch. They are never sent to the caller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop chat (F10): both sides type into the same lines until the sysop presses Esc.
 // It runs inside the GetInput in which F10 was pressed; that call goes on afterwards with
 // its answer, its position and its own timeout, as if nothing had happened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop chat (F10).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's keys and the repaint of a saved screen after a chat or a shell.
 // Keys arrive here only from the local keyboard (GetInput hands them over); nothing
 // the caller sends becomes a sysop key.

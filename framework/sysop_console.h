@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop console: the sysop's keys, and the repaint of a saved screen after a chat or
 // a shell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's shell (F5): the command interpreter with the terminal handed over, then
 // the caller's screen put back. It is started without any command line, so nothing the
 // caller or a drop file says can reach it.

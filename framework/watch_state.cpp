@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "framework/watch_state.h"
 
 #include "dropfiles/caller_record.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's state as the watch viewers see it: node, caller, level, minutes left,
 // where the door is, whether the local display is on, and the status rows (the status
 // line or the key help) as the sysop would see them even where the door paints none.

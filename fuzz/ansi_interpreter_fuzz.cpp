@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's ANSI interpreter on any bytes a program writes: the same screen
 // whatever the writes' boundaries, and the cursor always on the screen.
 #include <cstdint>

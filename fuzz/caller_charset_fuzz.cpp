@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 from a caller (LINTEL_CHARSET=utf-8) and from driftcfg's sysop: the same code page
 // 437 bytes whatever the reads' boundaries, never more bytes than came in, and every text
 // sent out as UTF-8 reads back as it went.

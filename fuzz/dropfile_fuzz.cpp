@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text drop-file family's reader on any file a BBS (or an intruder) may leave, and
 // its writer on what was read: a run-time failure or the program's end are answers; a
 // crash, a hang or a failure to write back what was read is not. The family is chosen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake platform installed for one fuzz input, every program-wide state reset.
 #pragma once
 

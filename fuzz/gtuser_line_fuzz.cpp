@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GTUSER.BBS line splitter: fields are trimmed pieces of the line, and only as many
 // as the blanks found allow.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key parser on the sysop terminal's bytes, read in pieces at moving times: keys are one
 // character or NUL and a scan code, and the partial sequence and the queue stay bounded.
 #include <fuzzer/FuzzedDataProvider.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target of the PCBoard readers and writers: any PCBOARD.SYS, users file, USERS.SYS
 // and PCBOARD.DAT must end in a run-time failure, the program's end, or records read and
 // written back without a byte outside them touched. Built with -DDRIFT_FUZZ=ON (clang).

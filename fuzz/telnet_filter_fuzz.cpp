@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telnet filter on what a client sends: the same data whatever the reads' boundaries,
 // never more bytes than came in, and data escaped for telnet comes back as it went.
 #include <cstdint>

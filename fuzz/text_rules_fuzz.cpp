@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line table every text drop file is read through, and the number and time parsers
 // applied to its lines: at most the lines asked for, trimmed when asked, numbers within
 // the ceiling and clamped to their field's width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch wire format as driftwatch reads it from a door's socket, in pieces of any
 // size: the stream reader stays bounded, state records and frames decode to values that
 // encode again, and nothing a door sends reaches the terminal as a control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The public face's own procedures. The rest of include/lintel/ declares the framework's
 // procedures themselves (DoorStartup, DisplayText, GetInput, ...), defined where they live.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake platform for door authors' tests (include/lintel/testing.h).
 #include "framework/error_trap.h"
 #include "framework/state.h"

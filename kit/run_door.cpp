@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point of every door on the kit: the command line taken once, the real
 // platform assembled (PosixPlatform says where the caller and the sysop are), the door's
 // main flow run under the error trap. The signals are installed first, so a hang-up while

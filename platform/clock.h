@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time as the door sees it. The real clock reads the local time; the fake one is set
 // by a test and moves only when the program waits or polls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's command line, parsed once: CONFIGFILE [LOCAL] [/FD] [/n or *n] [%IRQ%], the
 // switches found anywhere in it after it is put in capitals, as the BBS packages write
 // them ("drift1.cfg /fd" and "DRIFT1.CFG/FD" alike). Pure: no environment, no file.

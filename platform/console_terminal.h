@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's terminal beside a caller on the standard streams: the one LINTEL_CONSOLE
 // names, opened and checked, so that the caller's own line can never become the console.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device channel: a serial device (or a pseudo-terminal standing in for one)
 // opened per COM port, set raw without touching speed or format, never hung up on close.
 #include "platform/device_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device channel (no "/FD"): COM n as a serial device, /dev/ttyS<n-1> unless the
 // environment variable LINTEL_COM<n> names another. Raw mode with the speed and character
 // format left as the BBS set them, and carrier from DCD where the device has modem lines

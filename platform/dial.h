@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door dialling the BBS itself (--connect HOST:PORT), for packages that hand a door
 // its caller by listening for it on a port of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DOS-path resolver: the drive or root a name starts from, then one component at a
 // time against the hooks' view of each directory.
 #include "platform/dos_path.h"

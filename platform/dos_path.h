@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS-style names resolved to host paths, for the door and driftcfg alike. The resolver
 // makes no system call: what it knows of the file system comes through its hooks, so both
 // programs reach the same file for the same name. A name is taken component by component:

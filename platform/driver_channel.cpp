@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver channel: the inherited descriptors through LineIo, and the caller's
 // terminal kept raw from the first Open to Restore() or the program's exit.
 #include "platform/driver_channel.h"

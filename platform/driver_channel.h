@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The "/FD" channel: the caller on the door's inherited standard input and output, as
 // Linux BBS packages, socat and inetd hand it over (a pseudo-terminal, one or two pipes,
 // a TCP socket). The descriptors are shared with the BBS: never closed, never set

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Run-time failures and the program's end, as the error trap sees them.
 // A failure carries the error number of the door's error table and the location
 // number in force where it was thrown, so the trap can report it after unwinding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/fake_files.h"
 
 #include <algorithm>

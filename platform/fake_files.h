@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-memory file system for tests: names matched as DOS names (case-insensitive, "\"
 // or "/"), contents as bytes, and failures injected on cue.
 #pragma once

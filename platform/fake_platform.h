@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // In-memory platform services for tests: a clock that moves only when the program
 // waits, a scripted serial line and keyboard that deliver bytes when the clock reaches
 // their time, and a system with a settable environment. Times are milliseconds on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A watch point for tests: it records what the door shows and tells it, and delivers
 // scripted viewer keys when the fake clock reaches their time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A descriptor closed when its guard goes, unless released first: for the paths where a
 // failure (an exception, an early return) would otherwise leave it open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files by DOS-style names on a POSIX file system.
 // "\" and "/" both separate; "X:" maps to the directory in LINTEL_DRIVE_X (an unmapped
 // drive is the root); every component is matched without regard to letter case, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hang-up signal handlers: flags and a byte down a pipe only, so they are safe at any
 // point of the door.
 #include "platform/hangup_signals.h"

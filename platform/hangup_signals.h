@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hang-up from the BBS: SIGHUP or SIGTERM means the caller is gone, and so do SIGINT and
 // SIGQUIT sent to the door. The handler only sets a flag and raises the carrier-lost
 // notification; the door acts on it between steps, and ends the session as for a caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local keyboard as PC keys. Only the sysop's terminal feeds it.
 #pragma once
 

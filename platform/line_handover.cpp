@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inherited descriptor checked before it is used: a wrong or stale number from the
 // drop file must end in a clear error, never in a read that waits on a file or a pipe.
 #include "platform/line_handover.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line the BBS hands over already open, by descriptor number (DOOR32.SYS on Linux):
 // comm type 2 a telnet socket, 1 a serial device; under "/FD" type 0 (local) is the
 // standard streams. main installs the real one; the framework calls it once the drop

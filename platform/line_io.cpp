@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Descriptor I/O for the caller's line: poll() before every read and write, nothing
 // ever waits without a bound, and every way a caller can vanish ends in MarkLost().
 // What the line cannot take at once waits in a bounded queue that the wait loop sends

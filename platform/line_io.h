@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte stream of a caller's line on descriptors, shared by the driver and the device
 // channel: reading into a bounded buffer, writing through a bounded queue so that a slow
 // caller never holds up the door, and the carrier-loss rules (end of file, EIO, hang-up,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/merged_keyboard.h"
 
 namespace lintel {

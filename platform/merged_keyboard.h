@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's keyboard as the framework reads it: the local terminal's keys and the
 // watch viewers' keys, both sysop keys. The caller's line never feeds it.
 #pragma once

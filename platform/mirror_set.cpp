@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mirror_set.h"
 
 #include <algorithm>

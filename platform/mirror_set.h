@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several mirrors of the local screen at once (the sysop's terminal and the watch point).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set of platform services, chosen once: main installs the real ones, a test
 // fixture the fakes. No procedure asks which it has.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One poll() per wait, until the caller's deadline: no busy waiting, and no wake-up for
 // nothing (the caller names the next second anything is due). What is known needs no system call:
 // input already buffered returns at once, and what poll() found is handed back to the

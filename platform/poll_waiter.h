@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one blocking wait on the real platform: poll() on the caller's line, the sysop's
 // keyboard and the other sources until one may have input or the deadline comes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time from the system clocks. Sleeps go in short slices on the monotonic clock, so a
 // notification raised by a signal that lands just before a slice starts waits at most
 // one slice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real clock: local time from the system, a monotonic count for intervals, and
 // sleeps that end early when the carrier-lost notification is raised.
 #pragma once

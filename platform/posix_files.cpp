@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files by DOS-style names on a POSIX file system: name resolution, the text reader and
 // the whole-file, append and record operations. System errors become RuntimeFailures
 // through ErrorNumberFromErrno; ENOENT is told apart into 53 (file) and 76 (directory).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files by DOS-style names on a POSIX file system. Names go through the DOS-path resolver
 // (platform/dos_path.h), which driftcfg shares; it remembers each entry a name matched,
 // so a read and the write-back of a file never part over case twins ("Drift.dat" beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from a descriptor through the key parser. The terminal's own erase character is
 // taken from its modes, as the terminal description's Backspace is often wrong.
 #include "platform/posix_keyboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local keyboard read from the sysop's terminal (or any readable descriptor).
 // Reads never block: poll() with no timeout, then at most one buffer's worth, and only
 // when no parsed key is left, so keys typed ahead wait in the terminal, not here.

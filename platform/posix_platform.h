@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real platform of one door run: every POSIX service, owned here and wired together
 // (the caller's line, the local screen and its mirrors, the sysop's keyboard and the watch
 // viewers' keys, the one waiter, the DOOR32.SYS hand-over), installed through the builder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's shell runs as a child on the sysop's terminal with the signal dispositions
 // a shell expects; the door leaves the terminal's SIGINT and SIGQUIT to it while it
 // waits, as system(3) does, so a Ctrl-C in the shell does not end the session.

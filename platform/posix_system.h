@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rest of the PC on POSIX: a DOS version that passes the door's check, the
 // environment, the sysop's command interpreter on the sysop's terminal, the bell.
 #pragma once

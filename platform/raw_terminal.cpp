@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode and the emergency restore. The saved modes live in a small static table,
 // not in the object, so that a signal handler can reach them; a slot is filled before
 // it is marked in use and unmarked before it is reused. The handlers are in place only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode for a terminal, in a pair: Start saves the modes and sets the ones asked for,
 // Stop puts them back. The one way the door changes a terminal: the sysop's keyboard,
 // the caller's terminal under "/FD" and the serial device all go through it. While any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redo records: "driftdoor redo 1", then pid, device, inode, length and an FNV-1a
 // checksum of the content, one "key value" line each, the file's path, an empty line and
 // the content's bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redo records of in-place rewrites. A file the door may write in a folder it may not is
 // rewritten over its own bytes; killed between the write and the cut to length, it would
 // keep the old file's tail. So the new content goes first, whole, into a record in a

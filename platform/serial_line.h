@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's serial line, with the operations the door's serial-port library offered.
 // Real channels: the driver channel ("/FD": the caller on the inherited standard input
 // and output) and the device channel (COM n as a serial device). Carrier loss found

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Location numbers and the points between steps.
 // A LocationMarker sets the number reported for failures in its stretch and puts the
 // previous one back when the stretch ends. Where markers change, and at the start of

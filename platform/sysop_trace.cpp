@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sysop_trace.h"
 
 #include "platform/failure.h"

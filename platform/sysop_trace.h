@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's trace in the system log: what the local screen alone showed (errors, the
 // carrier lost, the time up), with the node, the files and the cause. Bytes from outside
 // are escaped, so a caller's name or a file name cannot garble the log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rest of the PC the door expects: DOS version, environment, command interpreter, bell.
 #pragma once
 

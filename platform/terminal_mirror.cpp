@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing frames to the sysop's terminal. The descriptor the door inherited is shared
 // with the shell that started it, so it is never left non-blocking: a terminal gets an
 // opening of its own with O_NONBLOCK; anything else is made non-blocking only for the

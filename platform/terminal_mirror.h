@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local screen shown on the sysop's real terminal: each Present sends what changed
 // since the frame last drawn. Writes never block the door: a terminal that is slow gets
 // the newest frame once it has taken the last one, and one that is gone gets nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one blocking wait: the input loop's, the pauses' and DetectAnsi's. It sleeps until
 // the deadline its caller names (the next moment anything is due) or until something
 // comes, and never wakes for nothing.

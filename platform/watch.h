@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch point: where sysops look in on this door from any terminal (driftwatch).
 // It is shown every change of the local screen (it is one of the screen's mirrors),
 // is told the door's state, and hands over the keys its viewers type: those are sysop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/watch_directory.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the watch sockets live, shared by the door and driftwatch: LINTEL_WATCH_DIR,
 // else $XDG_RUNTIME_DIR/driftdoor, else /tmp/driftdoor-<uid>. The directory is ours
 // alone (mode 0700, owned by us); one that anybody else could reach is never used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch socket. Choosing the name, checking for a stale socket and binding happen
 // under a lock file in the directory, so two doors starting at once with the same node
 // number never remove each other's socket. Everything after start-up is non-blocking:

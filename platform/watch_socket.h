@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch point on a UNIX stream socket in the watch directory (watch_directory.h).
 // Viewers whose uid is neither ours nor root are refused. Every viewer has a bounded
 // output buffer: a viewer that stops reading is dropped behind, never waited for, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clearing a line from a position to its end, locally and at the caller.
 // The local copy of the clear string goes without the line end the console device was
 // once given after it: on row 23 that line end scrolled the text window, moving the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clearing a line from a position to its end, on both sides.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the PC colour numbers the output procedures take.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DisplayText and its companions: one text to both screens, ANSI-positioned and
 // coloured for the caller as the caller's flags allow, with the inline colour codes
 // turned into ANSI colour sequences (coloured form) or removed (plain form).

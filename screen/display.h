@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour-coded output to both screens: DisplayText and its companions.
 // Colours are PC colour numbers (foreground 0..15, background 0..7). Rows 1..23 and
 // columns 1..80 are the text area on both sides; the output position is kept here

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The banner font. Each block below draws eight glyphs side by side, one text row per
 // glyph row, "#" for a lit pixel; the table is built from it at compile time.
 #include "screen/font8x8.h"

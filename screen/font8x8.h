@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8 x 8 character font of the big-letter banner: our own glyphs in the PC style,
 // for codes 0-127 (32-126 the printable ones, a few shapes below 32, the rest blank).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local screen alone: the big-letter banner, the local echo's destructive
 // backspace, and PC attribute bytes (bits 0-3 foreground, 4-6 background, 7 blink).
 #include "screen/local_video.h"

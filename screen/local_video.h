@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Procedures on the local PC text screen alone: the big-letter banner, the error page,
 // the destructive backspace of the local echo, and PC attribute bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the local text screen: a copy of all 2000 cells, character in the low byte and
 // attribute in the high byte. The virtual screen has one page and shows no snow, so the
 // page and the fast flag are accepted and change nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving the local text screen before the sysop takes it over.
 #pragma once
 

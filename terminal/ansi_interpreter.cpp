@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's ANSI.SYS interpreter.
 // Understood: ESC [ r ; c H and f, A B C D (cursor moves), s and u (save and restore
 // the cursor), 2J, K and 0K, m with 0 1 5 30-37 40-47; CR, LF, BS and BEL. Missing or 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's ANSI.SYS interpreter: bytes in, screen operations out.
 // A three-state machine (ground, ESC, CSI with parameters) and one dispatch table on the
 // final byte of a CSI sequence. It keeps no cells of its own: a ConsoleTarget (the local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's character set: the choice, and UTF-8 in through the one decoder.
 #include "terminal/caller_charset.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller's character set at the very edge of the line: inside the door every text
 // is code page 437; a caller on a UTF-8 terminal (LINTEL_CHARSET=utf-8) gets and sends
 // UTF-8. Bytes 0-127 pass as they are both ways: controls and escape sequences are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page 437 table and its UTF-8 forms, built once, and whole texts both ways.
 #include "terminal/cp437.h"
 

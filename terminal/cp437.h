@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the PC's character set, to Unicode and back.
 // Every text inside the program is code page 437; only the edges convert: the terminal
 // renderer, the keyboard and the caller's line (for terminals that speak UTF-8), and

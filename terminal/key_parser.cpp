@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key table and the small state machine around it. An ESC starts a sequence: CSI
 // (ESC [ parameters final), SS3 (ESC O parameters final), the linux console's ESC [ [
 // letter, or ESC + letter for Alt. A complete sequence not in the table is dropped whole

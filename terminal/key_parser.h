@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from the sysop's terminal to PC keys: characters, and extended keys as "\0" plus
 // the PC scan code. Knows the xterm, VT220/linux console and rxvt sequences, the Meta
 // forms of Alt (ESC prefix, or the eighth bit for Alt-X and Alt-N) and UTF-8 input.

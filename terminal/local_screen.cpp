@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC text screen: cells, cursor, scrolling window and colours, driven by the
 // console device's interpreter (ansi_interpreter.h) and by the direct BIOS-style calls.
 // row/column count from 1; rowIndex/columnIndex from 0 into the cells.

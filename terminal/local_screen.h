@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's local screen: a virtual 80 x 25 PC text screen.
 // Cells hold a code page 437 character in the low byte and a PC attribute in the high
 // byte. Rows and columns count from 1. Text written to the console device is

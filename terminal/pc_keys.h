@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC keyboard's extended keys: the BIOS gave a 0 byte and then the key's scan code.
 // A key travels through the program as those two bytes (ExtendedKey); the framework's
 // key code is the same two bytes read as one number, the 0 low (KeyCode).

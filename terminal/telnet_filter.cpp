@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telnet input filter: a byte-at-a-time state machine over the commands of RFC 854/855.
 #include "terminal/telnet_filter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Telnet on a bare TCP socket (inetd, socat): commands out of the input, 255 doubled on
 // output. Pure byte work, state kept between reads so a command split across two reads
 // is still taken out whole.

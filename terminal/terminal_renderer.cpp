@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame-to-frame rendering of the 80 x 25 PC screen onto an ANSI terminal.
 // The terminal's colour at the start of a frame is taken as unknown, so the first cell
 // drawn always sets it. The bottom-right cell is written with autowrap off: a terminal

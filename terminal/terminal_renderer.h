@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer of the local screen: turns the frame last drawn on a real terminal and
 // the frame wanted now into the bytes that take the terminal from one to the other.
 // Pure: no I/O, so tests compare bytes. Rows and columns count from 1, as ANSI does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8, the one decoder: the sysop's keys, the caller's line and driftcfg's answers all
 // read it through Utf8Reader, so they agree on what a character is. Only well-formed
 // characters count: no overlong form, no surrogate, nothing above U+10FFFF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch messages. A frame sends whole rows: a typed character changes one row, so a
 // frame is about 170 bytes while someone types, and a full screen about 4 KiB.
 #include "terminal/watch_protocol.h"

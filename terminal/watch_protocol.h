@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a door and its viewers say over the watch socket. Every message is a type byte,
 // a four-byte big-endian payload length and the payload. I/O-free, so both ends and the
 // tests share it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers point one way: each folder includes only itself and the folders below it,
 # and terminal/ nothing but itself and the C++ standard library (no system header, so no
 # operating-system call). Run as a test: cmake -DSOURCE_DIR=... -P check_layers.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "watch/elsewhere.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Doors watched from another folder than ours: a door runs as the BBS's user and listens
 // in that user's watch folder, which driftwatch run as anybody else does not look in.
 // The kernel's table of UNIX sockets (/proc/net/unix, readable by every user) names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftwatch: lists the running doors, or shows one node full screen and drives its
 // sysop console from this terminal.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's loop: one poll() on the door's socket, our terminal and a self-pipe for
 // signals. What the bytes mean, and what to draw and send, is the model's (viewer_model.h).
 #include "watch/viewer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftwatch attached to one door: the door's local screen full screen in our terminal
 // (raw mode, the alternate screen), our keys sent to the door as sysop keys, until the
 // detach key, the end of the session or a signal. The terminal is restored on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "watch/viewer_model.h"
 
 #include <algorithm>

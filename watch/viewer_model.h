@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftwatch attached to one door, as a value: what the door said, how tall the terminal
 // is, and what to draw and send next. No I/O: the loop (viewer.cpp) feeds it the bytes it
 // reads and writes out what it hands back.

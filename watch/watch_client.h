@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftwatch's side of the watch socket: connecting to a door (which must run as us or
 // as root) and asking every running door for its state at once.
 #pragma once

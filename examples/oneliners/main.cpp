@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "lintel/lintel.h"
 #include "wall.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // oneliners: a wall of the last ten one-line messages callers left; each caller may add
 // one. ONELINER.DAT holds an author line and a message line per entry, oldest first, and
 // is replaced whole, so a reader never sees half of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The oneliners door's main flow, for main.cpp and for the door's own test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's own test, on the kit's fake platform: whole sessions in milliseconds.
 #include "wall.h"
 

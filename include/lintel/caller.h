@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The caller record as a door sees it: what the drop file (or a local run) says of the
 // caller and the session. There is one record for the whole run; these are references
 // into it, so a change the door makes is what the session end writes back.

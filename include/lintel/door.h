@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A door's life on the kit: the entry point around the door's own main flow, start-up,
 // the program identity, and the two ways out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's own files. Names are DOS-style: "\" or "/" separate, letter case does not
 // matter, a drive letter maps to a directory (LINTEL_DRIVE_C and the like). A file that
 // cannot be read or written is a run-time failure: the error trap logs it and ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input from the caller and the sysop. Every wait of a door is a GetInput: while it waits
 // the watchdogs run (carrier loss, the time limit, keyboard inactivity) and the sysop's
 // keys act (chat, shell, time and level); a watchdog that fires ends the session.

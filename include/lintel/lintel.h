@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lintel, a kit for BBS doors: include this one header.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output to both screens: the caller's (ANSI when the caller has it) and the sysop's.
 // Rows 1 to 23 and columns 1 to 80 are the door's; rows 24 and 25 of the local screen
 // are the sysop's status line.

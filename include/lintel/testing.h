@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A door's whole session on the fake platform, for the door's own tests: a clock that
 // moves only when the door waits (a 300-second timeout passes in microseconds), a scripted
 // caller's line and sysop keyboard, files in memory, the sysop's screen as text. Link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/config_main.h"
 
 #include <gtest/gtest.h>

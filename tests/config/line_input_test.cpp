@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/line_input.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/node_file.h"
 
 #include <fcntl.h>

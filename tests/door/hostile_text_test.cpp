@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control bytes in drop-file names and in DRIFT.DAT never reach DRIFT.DAT or a caller:
 // whole sessions on the fake platform, a caller whose name carries escape sequences
 // leaving a thought, then the next caller's raw received bytes.

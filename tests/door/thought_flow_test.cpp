@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole local sessions of the thought door on the fake platform.
 #include <gtest/gtest.h>
 

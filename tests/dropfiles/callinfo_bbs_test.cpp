@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/callinfo_bbs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/chain_txt.h"
 
 #include <gtest/gtest.h>

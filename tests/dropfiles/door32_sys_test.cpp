@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/door32_sys.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/dorinfo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every family with a writer keeps beyond its table: the lines after the last one it
 // knows, put back as read and at their line numbers, and a byte-order mark before line 1.
 #include <gtest/gtest.h>

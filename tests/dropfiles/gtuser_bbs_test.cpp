@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/gtuser_bbs.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helpers of the PCBoard families: a record builder that sets fields byte by byte at
 // their offsets over a fill pattern (so a writer that touches an unlisted byte shows),
 // sample files of a PCBoard node, and a fixture with the fake platform installed.

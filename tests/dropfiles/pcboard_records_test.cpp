@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte helpers of the PCBoard layouts: integers, texts, dates, day numbers, clamps.
 #include "dropfiles/pcboard_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PCBoard families. Reading: every field of PCBOARD.SYS, the users file record and
 // USERS.SYS, PCBOARD.DAT, the two early ends and the bad inputs with their error and
 // location. Writing: round trips in which every unlisted byte stays as read, the

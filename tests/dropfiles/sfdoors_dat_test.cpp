@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/sfdoors_dat.h"
 
 #include <gtest/gtest.h>

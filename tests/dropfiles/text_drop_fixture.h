@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixture for the text drop-file tests: the fake platform installed, all program-wide
 // state reset, the clock at 21 December 1993 10:31:05, and helpers to put a drop file
 // in place, run a reader or writer, and catch the run-time failure it throws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/text_rules.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dropfiles/userinfo_dat.h"
 
 #include <gtest/gtest.h>

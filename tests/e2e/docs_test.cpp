@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's reference pages against what they describe: README's list of differences
 // from the design and its copy in driftdoor(1), and the error and location numbers the
 // door can write to LINTEL.ERR against the tables of docs/troubleshooting.md and the

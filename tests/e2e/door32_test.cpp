@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor on the line DOOR32.SYS hands over: a socket the door inherits by number,
 // a telnet client whose connection socat hands over, the standard streams of a "/FD"
 // run when the handle is -1, and a handle that is not open.

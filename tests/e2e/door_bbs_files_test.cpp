@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door among a BBS's files as a sysop keeps them: run as a second user beside the
 // BBS's folders and permissions, case twins, leftovers of a killed door, a byte-order
 // mark; every session a whole run of the built door on a pseudo-terminal.

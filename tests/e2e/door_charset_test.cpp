@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A caller on a UTF-8 terminal (LINTEL_CHARSET=utf-8): a telnet client in tmux reaching
 // the door through socat sees the thought screen's boxes drawn, and what it types as
 // UTF-8 arrives a character at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor --check in a node folder: the plan of a Synchronet node (its drop file exactly
 // as Synchronet wrote it), or why the door would stop; nothing in the folder changes.
 #include <fcntl.h>

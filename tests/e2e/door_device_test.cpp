@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor on the device channel: no "/FD", COM1 a pseudo-terminal named by LINTEL_COM1,
 // the caller on its master; the door's own terminal, when it has one, is the sysop's.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drop files as real BBS packages write them, through a whole session on a pseudo-terminal
 // and back: DOOR.SYS from a node configured by driftcfg, DOOR.SYS with a byte-order mark
 // and lines past its table, DORINFO1.DEF with LF line ends; a caller's name with escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // BBS packages write a local logon into the drop file for remote telnet callers on the
 // standard streams. Under "/FD" those streams are the caller's line whatever the drop file
 // says: each family's local form with a caller on a pty who presses every sysop key (F5

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor started with the long form of the command line, as a sysop without a node file
 // starts it: a drop file named on the line, a named local trial, a connection the door
 // dials itself, and fifty nodes sharing one activity log.

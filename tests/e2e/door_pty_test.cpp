@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor with a caller on a pseudo-terminal through "/FD", started as a BBS starts it:
 // the bytes the caller receives, the thought file and the drop file written back, hang-ups.
 #include <gtest/gtest.h>

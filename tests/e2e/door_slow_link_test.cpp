@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor for a caller on a throttled link: the thought screen is more than the link
 // holds, and the watchdogs still act while it drains.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor with callers over TCP: through socat as a sysop sets it up, and on a bare
 // socket as inetd hands one over, with and without telnet decoding.
 #include <fcntl.h>

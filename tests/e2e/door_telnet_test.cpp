@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor with a real telnet client in a tmux pane on a bare TCP connection, as inetd
 // hands one over: the keys a Linux caller presses, Backspace among them (DEL on the wire).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor in a real terminal emulator (an 80x25 pane of a private tmux server): the
 // sysop's local run, and the sysop watching a caller's session on LINTEL_CONSOLE.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg fed by a script on a pipe, its output going to files: plain text, the files
 // it leaves, its messages and exit statuses.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg at its prompts on a pseudo-terminal, as a sysop meets it: the test waits for
 // each prompt, types the answer, and reads the screen through a small terminal model.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftcfg in a real terminal emulator: an 80x25 pane of a private tmux server, its
 // screen read back with capture-pane. Skipped where tmux is not installed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the end-to-end tests: processes, streams, pseudo-terminals, TCP and tmux.
 #include "e2e/e2e_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared helpers of the end-to-end tests that run the built programs: a fresh node
 // folder, programs spawned on pipes, pseudo-terminals or sockets, byte streams read with
 // a deadline, TCP endpoints and a private tmux server. Every wait ends when what it

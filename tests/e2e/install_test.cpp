@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a sysop installs: the manual pages as man renders them, DRIFT.DOC and the
 // examples as DOS-era tools read them, the systemd units as systemd checks them, the
 // Debian changelog made from CHANGELOG.md, and the Debian package as lintian judges it

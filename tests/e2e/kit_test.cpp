@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kit as a door author meets it: the oneliners door run by a caller on a pty under
 // two drop-file families, watched by driftwatch; and the installed kit alone building that
 // door outside the tree, through find_package(Lintel) and through pkg-config.

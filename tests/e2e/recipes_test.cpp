@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bare-port recipes as docs/ gives them: a node folder from the shipped examples,
 // driftcfg fed the documented line, and the listener started as printed — socat's line
 // from docs/socat.md, the environment of contrib/systemd's service under systemd's socket

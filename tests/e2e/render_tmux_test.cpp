@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The renderer, raw mode and keyboard on a real terminal: the demo program in a private
 // tmux server, its screen read back with capture-pane, keys sent with send-keys.
 #include <gtest/gtest.h>

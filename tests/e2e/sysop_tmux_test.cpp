@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop console of the built door in a real terminal: driftdoor in an 80x25 pane of
 // a private tmux server (the sysop's screen and keyboard), a caller on a pseudo-terminal
 // as COM1. The sysop's keys go in with send-keys; what each side sees is read back.

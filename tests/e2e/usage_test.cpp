@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three programs answer -h and --help alike: the usage on standard output, exit 0,
 // and nothing created, not even the watch folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The door's ways out as a sysop meets them: the watch socket gone after every one,
 // a stale socket replaced, a peer of another uid refused, fifty nodes listed at once,
 // the last screen left readable, the system-log trace and the --help/--version lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftwatch against the built door: a caller on a pseudo-terminal under /FD with no
 // sysop terminal, the viewer in a private tmux server. Also the socket's end on every way
 // out, a peer of another uid, and many nodes listed at once.

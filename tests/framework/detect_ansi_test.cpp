@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DetectAnsi's wait for the cursor-position report; the report that comes too late and
 // every other escape sequence from the caller's terminal kept out of the answers.
 #include <gtest/gtest.h>

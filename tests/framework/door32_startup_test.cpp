@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOOR32.SYS sessions on the fake platform: the drop file chosen by its name, the line
 // it names taken over after it is read, and a handle that cannot be used.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole remote sessions from each family's drop file: start-up picks the reader by the
 // file's name, session end writes the family back (or leaves it as the BBS wrote it).
 #include <gtest/gtest.h>

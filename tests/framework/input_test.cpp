@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a remote caller's keys make of an answer: DEL as backspace at every input, and the
 // bound of an answer without a maximum.
 #include "framework/input.h"

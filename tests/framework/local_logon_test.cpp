@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A drop file that says "local" under "/FD": BBS packages write one for remote telnet
 // callers on the standard streams, so the session is the caller's, as any remote one:
 // the ANSI request, code page 437 screens, the caller's keys in the answers and never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long form of the command line (a node without a node file, a named local trial)
 // and the activity log, on the fake platform.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // EndSession's write-back error screen and LogFatalError's screen, seen at the bell.
 #include "framework/session_end.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's time bookkeeping across midnight and at the edges of its fields.
 #include "framework/session_times.h"
 

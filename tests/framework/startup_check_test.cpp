@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // driftdoor --check: what start-up would do with a node, or the reason it would stop,
 // read by the door's own readers with nothing written.
 #include "framework/startup_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DoorStartup's command-line rules and its DOS check, as whole runs on the fake platform.
 #include <gtest/gtest.h>
 

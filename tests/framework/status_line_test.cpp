@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's status line and key help, cell by cell, and the local display switch.
 #include "framework/status_line.h"
 

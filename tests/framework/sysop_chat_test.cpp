@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop chat inside a running GetInput: the minutes given back, the watchdogs that
 // still run, the interrupted question going on with its own timeout.
 #include <gtest/gtest.h>

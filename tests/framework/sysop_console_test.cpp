@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sysop's keys, the shell and the repaint of a saved screen, on the fake platform.
 #include "framework/sysop_console.h"
 

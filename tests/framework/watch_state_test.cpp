@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch point in whole sessions on the fake platform: viewer keys are sysop keys,
 // viewers are told where the door is, and what only the local screen showed reaches the
 // system log with the files and the cause.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GetInput's watchdogs with a remote caller on the fake line.
 #include <gtest/gtest.h>
 

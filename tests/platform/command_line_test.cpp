@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's one parse: the node file, the switches wherever they stand and in
 // any case, the usage and version requests that touch nothing, and --check.
 #include "platform/command_line.h"

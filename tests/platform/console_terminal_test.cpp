@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LINTEL_CONSOLE beside a caller on the standard streams: used only when it is a terminal
 // the door can read and write and not the caller's own line; each refusal says why.
 #include "platform/console_terminal.h"

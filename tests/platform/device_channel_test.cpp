@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device channel on a pseudo-terminal named by LINTEL_COM1: the test holds the
 // master (the caller's side) and a slave descriptor of its own to look at the settings.
 #include "platform/device_channel.h"

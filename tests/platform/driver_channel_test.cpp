@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver channel on real descriptors: a socketpair, a pair of pipes and a
 // pseudo-terminal, with the test holding the caller's end.
 #include "platform/driver_channel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/hangup_signals.h"
 
 #include <gtest/gtest.h>

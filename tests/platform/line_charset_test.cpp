@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LINTEL_CHARSET=utf-8 at the edge of both real channels: code page 437 out as UTF-8,
 // UTF-8 in as code page 437, telnet commands and escapes untouched.
 #include <gtest/gtest.h>

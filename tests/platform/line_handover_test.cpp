@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handover of a line the BBS left open, on real descriptors: a socket with telnet
 // decoding, a pseudo-terminal as the serial device, and handles that cannot be used.
 #include "platform/line_handover.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the serial-line tests on real descriptors: the peer's side of a socketpair,
 // pipe pair or pseudo-terminal, and waiting (with a generous deadline) for what is expected.
 #pragma once

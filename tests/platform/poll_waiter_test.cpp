@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/poll_waiter.h"
 
 #include <fcntl.h>

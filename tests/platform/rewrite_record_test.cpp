@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/rewrite_record.h"
 
 #include <gtest/gtest.h>

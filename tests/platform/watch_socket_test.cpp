@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch socket on real UNIX sockets in a temporary directory: naming and stale
 // sockets, what a viewer is sent, keys back, refused peers and a viewer that stops reading.
 #include "platform/watch_socket.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ClearToEndOfLine on both screens.
 #include "screen/clreol.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DisplayText, AnsiColour, StripCodePrefixes, NewLines and ClearScreen on the fake
 // platform: the bytes the caller gets and the cells of the local screen.
 #include "screen/display.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The big-letter banner and its font, the local backspace, and attribute bytes.
 #include "screen/local_video.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fake platform for screen tests: an opened fake line, a virtual local screen with
 // the door's text window, clean program-wide state, and an ANSI colour caller.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SaveScreen: the local cells as PC video memory holds them.
 #include "screen/scrsave.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drop files that several tests share, line by line as a BBS writes them.
 #pragma once
 

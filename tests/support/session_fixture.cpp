@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/session_fixture.h"
 
 #include "door/thought_main.h"

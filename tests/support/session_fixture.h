@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole door session on the fake platform: the fakes installed, all program-wide
 // state reset, the clock at 10:31:00 on 21 December 1993 unless a test sets it.
 #pragma once

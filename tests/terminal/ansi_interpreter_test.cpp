@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's interpreter, driven through LocalScreen::WriteConsole and read
 // back from the cells.
 #include "terminal/ansi_interpreter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/caller_charset.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/key_parser.h"
 
 #include <gtest/gtest.h>

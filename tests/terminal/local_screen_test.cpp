@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual screen's direct calls, its colours and what its mirror is shown.
 #include "terminal/local_screen.h"
 

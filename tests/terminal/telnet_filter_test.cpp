@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "terminal/telnet_filter.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one UTF-8 decoder, byte by byte, at the edges of what is well-formed.
 #include "terminal/utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch messages: state records, frames and the stream reader, with hostile input.
 #include "terminal/watch_protocol.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // hand_over_socket FD PROGRAM [ARGS...]: runs PROGRAM with the connection on standard
 // input moved to descriptor FD and the standard streams on /dev/null, the way a BBS
 // hands a door its caller's socket by DOOR32.SYS. Used under socat's EXEC with nofork.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // render_demo: draws a screen of PC cells on the terminal through the raw mode, the
 // terminal mirror and the keyboard, shows the code of each key pressed, and ends on q
 // with the terminal as it found it. Run by the tmux end-to-end test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where doors run that our watch folder does not hold: the kernel's socket table read
 // for listening watch sockets, and what the user is told about them.
 #include "watch/elsewhere.h"

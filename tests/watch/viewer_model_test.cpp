@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer as a value: what the door's bytes draw on terminals of each height, the
 // keys it sends, and every way it ends.
 #include "watch/viewer_model.h"
