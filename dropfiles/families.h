@@ -48,6 +48,10 @@ struct DropFileFamily {
 std::span<const DropFileFamily> DropFileFamilies();
 /// Whether the path names this family's file.
 bool NamesFamily(std::string_view path, const DropFileFamily& family);
+/// Every family the door reads, as the sysop's messages list them.
+inline constexpr const char* kFamilyNamesText =
+    "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, "
+    "GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS";
 /// The row of a kind; nullptr for kNone or an unknown kind.
 const DropFileFamily* FamilyOfKind(DropFileKind kind);
 /// PCBOARD.SYS or USERS.SYS: the sysop's next-caller flag and key help belong to these.

@@ -79,8 +79,7 @@ void TakeCommandLine() {
   TraceForSysop(
       "Configuration error! The drop file " + DescribeFile(Caller.DropFilePath) + " named in " +
       (Pf().commandLine.longForm ? std::string("--dropfile") : DescribeFile(Pf().commandLine.configFile)) +
-      " is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT, DORINFOx.DEF, "
-      "SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
+      " is none of " + kFamilyNamesText);
   WaitSeconds(3);
   throw ProgramExit{0};
 }

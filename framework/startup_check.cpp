@@ -144,9 +144,7 @@ bool CheckStartup(const CommandLine& command, std::string& report) {
   const DropFileFamily* family = DropFileFamilyOf(Caller.DropFilePath);
   if (family == nullptr) {
     CloseNodeConfig();
-    return stops(
-        "Configuration error! The drop file is none of USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, "
-        "USERINFO.DAT, DORINFOx.DEF, SFDOORS.DAT, CHAIN.TXT, GTUSER.BBS, TRIBBS.SYS or DOOR32.SYS");
+    return stops(std::string("Configuration error! The drop file is none of ") + kFamilyNamesText);
   }
   Add(report, "family", family->name);
   if (std::string why = WhyNotReadable(Caller.DropFilePath); !why.empty()) {
